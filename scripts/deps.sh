@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages the build needs are installed.
+# Usage: scripts/deps.sh GROUP...   (groups: build, test)
+# As root the missing packages are installed; otherwise the exact command is
+# printed and the script fails, so nothing half-builds.
+set -euo pipefail
+
+packages_for() {
+    case "$1" in
+        build) echo "g++ cmake make pkg-config libpng-dev" ;;
+        test) echo "libgtest-dev libgmock-dev" ;;
+        bench) echo "libbenchmark-dev" ;;
+        *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
+    esac
+}
+
+wanted=()
+for group in "$@"; do
+    for package in $(packages_for "$group"); do wanted+=("$package"); done
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "These Debian packages are missing. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

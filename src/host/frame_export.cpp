@@ -1,0 +1,62 @@
+#include "host/frame_export.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <system_error>
+
+#include "host/front_end_error.h"
+#include "host/png_file.h"
+#include "pc/video_card.h"
+
+namespace host {
+
+FrameExport::FrameExport(std::filesystem::path folder)
+    : folder_(std::move(folder)), index_path_(folder_ / "frames.csv"), partial_index_path_(folder_ / "frames.csv.partial") {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (!std::filesystem::is_directory(folder_))
+        throw FrontEndError("cannot create the frames folder " + folder_.string() +
+                            (error ? ": " + error.message() : ": it is not a folder"));
+    // The index is written under a working name and takes its real name only
+    // when the run has ended, so a frames.csv always lists a complete run.
+    index_ = std::fopen(partial_index_path_.c_str(), "w");
+    if (!index_) throw FrontEndError("cannot write in " + folder_.string() + ": " + std::strerror(errno));
+    std::fputs("file,retrace,time_ms,mode\n", index_);
+}
+
+FrameExport::~FrameExport() { close_index(false); }
+
+void FrameExport::scan_out(const pc::ScanOut& frame) {
+    if (!index_ || !change_.changed(frame)) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "%06" PRIu64 ".png", frame.retrace);
+    if (std::string error = write_indexed_png(folder_ / name, frame_image(frame)); !error.empty()) {
+        std::filesystem::remove(folder_ / name);
+        throw FrontEndError(error);
+    }
+    std::fprintf(index_, "%s,%" PRIu64 ",%.3f,%02Xh\n", name, frame.retrace, pc::timeline::to_milliseconds(frame.time),
+                 frame.mode);
+    if (std::ferror(index_)) throw FrontEndError("cannot write " + partial_index_path_.string());
+    ++frames_written_;
+}
+
+void FrameExport::close_index(bool complete) {
+    if (!index_) return;
+    const bool written = std::fflush(index_) == 0 && !std::ferror(index_);
+    const bool closed = std::fclose(index_) == 0;
+    index_ = nullptr;
+    std::error_code ignored;
+    if (complete && written && closed) {
+        std::filesystem::rename(partial_index_path_, index_path_, ignored);
+        if (!ignored) return;
+    }
+    std::filesystem::remove(partial_index_path_, ignored);
+    if (complete) throw FrontEndError("cannot write " + index_path_.string());
+}
+
+void FrameExport::finish(int) { close_index(true); }
+
+void FrameExport::abandon() { close_index(false); }
+
+}  // namespace host

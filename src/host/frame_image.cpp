@@ -1,0 +1,55 @@
+#include "host/frame_image.h"
+
+#include "pc/bios_rom.h"
+#include "pc/video_card.h"
+
+namespace host {
+
+std::array<Rgb8, 256> expand_palette(const pc::Palette& palette) {
+    std::array<Rgb8, 256> out{};
+    for (std::size_t i = 0; i < 256; ++i)
+        out[i] = {expand_component(palette[i].red), expand_component(palette[i].green), expand_component(palette[i].blue)};
+    return out;
+}
+
+namespace {
+
+void draw_text_page(const pc::ScanOut& frame, IndexedImage& image) {
+    const std::uint8_t* font = pc::bios_rom_font();
+    for (int row = 0; row < pc::text_rows; ++row) {
+        for (int column = 0; column < pc::text_columns; ++column) {
+            const std::size_t cell = static_cast<std::size_t>(row * pc::text_columns + column) * 2;
+            const std::uint8_t code = frame.memory[cell];
+            const std::uint8_t attribute = frame.memory[cell + 1];
+            const std::uint8_t foreground = attribute & 0x0F;
+            const std::uint8_t background = (attribute >> 4) & 0x07;  // bit 7 is blink, not colour
+            // The ROM holds glyphs for codes 0-127 only.
+            const std::uint8_t* glyph = code < 128 ? font + code * 8 : nullptr;
+            for (int y = 0; y < 8; ++y) {
+                const std::uint8_t bits = glyph ? glyph[y] : 0;
+                std::uint8_t* out = &image.pixels[static_cast<std::size_t>((row * 8 + y) * image.width + column * 8)];
+                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? foreground : background;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+IndexedImage frame_image(const pc::ScanOut& frame) {
+    IndexedImage image;
+    if (frame.palette) image.palette = expand_palette(*frame.palette);
+    if (frame.mode == pc::mode_320x200x256) {
+        image.width = 320;
+        image.height = 200;
+        image.pixels.assign(frame.memory.begin(), frame.memory.begin() + pc::graphics_bytes);
+    } else {
+        image.width = pc::text_columns * 8;
+        image.height = pc::text_rows * 8;
+        image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
+        draw_text_page(frame, image);
+    }
+    return image;
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+// A scan-out as an indexed picture: mode 13h as its 320x200 pixels, text mode
+// drawn with the BIOS font as 640x200 (80x25 cells of 8x8), both with the
+// colours the monitor showed.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/display.h"
+
+namespace host {
+
+struct Rgb8 {
+    std::uint8_t red, green, blue;
+    friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+// The 8-bit value a 6-bit DAC component shows as: its bits repeated, so 0 -> 0 and 63 -> 255.
+constexpr std::uint8_t expand_component(std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); }
+
+std::array<Rgb8, 256> expand_palette(const pc::Palette& palette);
+
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // row-major, one palette index each
+    std::array<Rgb8, 256> palette{};
+};
+
+IndexedImage frame_image(const pc::ScanOut& frame);
+
+}  // namespace host

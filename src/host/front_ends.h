@@ -1,0 +1,25 @@
+#pragma once
+// Which front ends a command line asks for, and on which clock they run.
+#include <memory>
+#include <vector>
+
+#include "host/options.h"
+#include "pc/display.h"
+
+namespace host {
+
+struct FrontEnds {
+    std::vector<std::unique_ptr<pc::Display>> displays;
+    // The one that people watch, if any: the machine then runs on the real
+    // clock and sleeps through it.
+    pc::LiveDisplay* live = nullptr;
+    bool real_time() const { return live != nullptr; }
+};
+
+// Throws FrontEndError when a front end cannot start.
+FrontEnds make_front_ends(const Options& options);
+
+// Empty when the options name a front end; otherwise the message that says how to pick one.
+std::string missing_front_end_message(const Options& options);
+
+}  // namespace host

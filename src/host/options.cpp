@@ -1,0 +1,122 @@
+#include "host/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace host {
+namespace {
+
+bool parse_unsigned(const std::string& text, std::uint64_t max, std::uint64_t& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc{} && ptr == end && out <= max;
+}
+
+bool parse_seconds(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out) && out >= 0.0 && out < 86'400.0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+ParseResult parse_options(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    Options& o = result.options;
+
+    using Setter = std::function<std::string(const std::string&)>;
+    const std::map<std::string, Setter> with_value = {
+        {"--frames", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--frames needs a folder";
+             o.frames_dir = v;
+             return {};
+         }},
+        {"--dir", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--dir needs a folder";
+             o.dos_dir = v;
+             return {};
+         }},
+        {"--key-at", [&](const std::string& v) -> std::string {
+             double seconds = 0;
+             if (!parse_seconds(v, seconds)) return "--key-at needs a time in seconds (0 or more), not '" + v + "'";
+             o.key_at_seconds.push_back(seconds);
+             return {};
+         }},
+        {"--memory", [&](const std::string& v) -> std::string {
+             std::uint64_t kib = 0;
+             if (!parse_unsigned(v, 640, kib)) return "--memory needs a size in KiB from 0 to 640, not '" + v + "'";
+             o.memory_kib = static_cast<std::uint32_t>(kib);
+             return {};
+         }},
+        {"--tick-start", [&](const std::string& v) -> std::string {
+             std::uint64_t ticks = 0;
+             if (!parse_unsigned(v, 65535, ticks)) return "--tick-start needs a count from 0 to 65535, not '" + v + "'";
+             o.tick_start = static_cast<std::uint16_t>(ticks);
+             return {};
+         }},
+    };
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            o.show_help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            o.show_version = true;
+            continue;
+        }
+        std::string name = argument, value;
+        bool has_value = false;
+        if (const auto eq = argument.find('='); argument.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = argument.substr(0, eq);
+            value = argument.substr(eq + 1);
+            has_value = true;
+        }
+        const auto option = with_value.find(name);
+        if (option == with_value.end()) {
+            result.error = "unknown option '" + argument + "' (try --help)";
+            return result;
+        }
+        if (!has_value) {
+            if (i + 1 >= arguments.size()) {
+                result.error = name + " needs a value (try --help)";
+                return result;
+            }
+            value = arguments[++i];
+        }
+        if (std::string error = option->second(value); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usage_text(const std::string& program) {
+    return "Usage: " + program + " [OPTION]...\n"
+           "Runs the program on a virtual VGA PC, reading its files from the current folder.\n"
+           "\n"
+           "Front ends:\n"
+           "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
+           "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
+           "\n"
+           "The machine:\n"
+           "  --dir DIR          the folder the program sees as its current folder\n"
+           "                     (default: the current folder)\n"
+           "  --key-at SECONDS   a key is pressed at this time on the program's clock\n"
+           "                     (0: before the program starts); may be given more than once\n"
+           "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
+           "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
+           "\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n";
+}
+
+}  // namespace host

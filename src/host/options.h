@@ -1,0 +1,32 @@
+#pragma once
+// The options of the machine a program runs on. They belong to the virtual PC
+// and its front ends; the program itself reads none of them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/dos_memory.h"
+
+namespace host {
+
+struct Options {
+    std::optional<std::filesystem::path> frames_dir;
+    std::filesystem::path dos_dir = ".";  // the program's current folder
+    std::vector<double> key_at_seconds;
+    std::uint32_t memory_kib = pc::default_conventional_memory / 1024;
+    std::uint16_t tick_start = 0;
+    bool show_help = false;
+    bool show_version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was good
+};
+
+ParseResult parse_options(const std::vector<std::string>& arguments);
+std::string usage_text(const std::string& program);
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#pragma once
+// The process entry shared by every program that runs on the virtual PC: it
+// takes the options, boots the machine with its front ends, runs the program
+// and turns the way it ended into the process's exit status.
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+
+namespace host {
+
+struct Program {
+    const char* name;     // the command's name, as in --help and messages
+    const char* version;
+    void (*entry)();      // the program's main; it may end through the DOS exit call
+};
+
+// Exit statuses of our own, beside the program's.
+inline constexpr int status_usage = 2;          // a bad option or value
+inline constexpr int status_front_end = 3;      // a front end could not do its work
+inline constexpr int status_interrupted_base = 128;  // + the signal's number
+
+// Boots a machine as `options` describe it and runs `program` to its end.
+int run_program(const Program& program, const Options& options);
+
+// Parses the command line, then runs the program; what `main` returns.
+int program_main(const Program& program, int argc, char** argv);
+
+}  // namespace host

@@ -1,0 +1,24 @@
+#include "pc/bios_rom.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pc/font8x8.h"
+
+namespace pc {
+namespace {
+
+std::array<std::uint8_t, 65536> build() {
+    std::array<std::uint8_t, 65536> rom{};
+    std::copy(font8x8.begin(), font8x8.end(), rom.begin() + rom_font_offset);
+    return rom;
+}
+
+}  // namespace
+
+const std::uint8_t* bios_rom() {
+    static const std::array<std::uint8_t, 65536> rom = build();
+    return rom.data();
+}
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+#include "pc/clock.h"
+
+#include <thread>
+
+namespace pc {
+
+RealClock::RealClock(std::function<void(SteadyTime)> sleep)
+    : origin_(std::chrono::steady_clock::now()), sleep_(std::move(sleep)) {
+    if (!sleep_) sleep_ = [](SteadyTime until) { std::this_thread::sleep_until(until); };
+}
+
+Time RealClock::now() const {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - origin_);
+    // Widen before scaling: nanoseconds x 3e13 units per second overflows 64 bits.
+    const __int128 units = static_cast<__int128>(elapsed.count()) * timeline::units_per_second / 1'000'000'000;
+    return static_cast<Time>(units);
+}
+
+RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
+    // Round up so that waking at the returned moment means now() >= t.
+    const __int128 ns = (static_cast<__int128>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
+    return origin_ + std::chrono::nanoseconds(static_cast<std::int64_t>(ns));
+}
+
+bool RealClock::wait_until(Time t) {
+    if (now() >= t) return true;
+    sleep_(steady_time_of(t));
+    return now() >= t;
+}
+
+}  // namespace pc

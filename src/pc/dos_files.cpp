@@ -1,0 +1,88 @@
+#include "pc/dos_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+namespace {
+constexpr std::size_t buffer_bytes = 4096;
+}
+
+DosFiles::~DosFiles() {
+    for (auto& [handle, file] : files_) ::close(file.fd);
+}
+
+int DosFiles::open(std::string_view name) {
+    const std::filesystem::path path = directory_ / std::filesystem::path(name);
+    // Non-blocking, so that a named pipe with no writer cannot stall the open;
+    // anything that is not a regular file is then turned away.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int handle = next_handle_++;
+    files_.emplace(handle, File{fd, {}, 0, false});
+    return handle;
+}
+
+void DosFiles::close(int handle) {
+    const auto it = files_.find(handle);
+    if (it == files_.end()) return;
+    ::close(it->second.fd);
+    files_.erase(it);
+}
+
+bool DosFiles::refill(File& file) {
+    if (file.at_end) return false;
+    file.buffer.resize(buffer_bytes);
+    ssize_t got;
+    do {
+        got = ::read(file.fd, file.buffer.data(), file.buffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        file.buffer.clear();
+        file.at_end = true;
+        return false;
+    }
+    file.buffer.resize(static_cast<std::size_t>(got));
+    file.next = 0;
+    return true;
+}
+
+int DosFiles::read_byte(int handle) {
+    const auto it = files_.find(handle);
+    if (it == files_.end()) return -1;
+    File& file = it->second;
+    if (file.next >= file.buffer.size() && !refill(file)) return -1;
+    return file.buffer[file.next++];
+}
+
+bool DosFiles::seek_from_end(int handle, std::int64_t offset) {
+    const auto it = files_.find(handle);
+    if (it == files_.end()) return false;
+    File& file = it->second;
+    file.buffer.clear();
+    file.next = 0;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        file.at_end = true;
+        return false;
+    }
+    const std::int64_t target = static_cast<std::int64_t>(info.st_size) + offset;
+    if (target < 0) {
+        ::lseek(file.fd, 0, SEEK_END);
+        file.at_end = true;
+        return false;
+    }
+    file.at_end = ::lseek(file.fd, target, SEEK_SET) < 0;
+    return !file.at_end;
+}
+
+}  // namespace pc

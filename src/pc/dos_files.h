@@ -1,0 +1,43 @@
+#pragma once
+// DOS file handles on the machine's current directory: open by name for
+// reading, buffered byte reads, a seek relative to the end, close.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace pc {
+
+class DosFiles {
+public:
+    explicit DosFiles(std::filesystem::path current_directory = ".") : directory_(std::move(current_directory)) {}
+    ~DosFiles();
+    DosFiles(const DosFiles&) = delete;
+    DosFiles& operator=(const DosFiles&) = delete;
+
+    // A handle, or -1 when the name does not open as a readable regular file
+    // (a directory, a device or a pipe is "not found" to a DOS program).
+    int open(std::string_view name);
+    void close(int handle);
+    // The next byte, or -1 at end of file, on a read error or a bad handle.
+    int read_byte(int handle);
+    // Moves to `offset` bytes from the end. A position before the start of the
+    // file is refused and leaves the handle at its end, so reads report end of file.
+    bool seek_from_end(int handle, std::int64_t offset);
+    std::size_t open_count() const { return files_.size(); }
+
+private:
+    struct File {
+        int fd;
+        std::vector<std::uint8_t> buffer;
+        std::size_t next = 0;
+        bool at_end = false;
+    };
+    bool refill(File& file);
+
+    std::filesystem::path directory_;
+    std::map<int, File> files_;
+    int next_handle_ = 5;  // 0-4 are the standard devices
+};
+
+}  // namespace pc

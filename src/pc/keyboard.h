@@ -1,0 +1,38 @@
+#pragma once
+// The BIOS keyboard buffer. Keystrokes come from a front end as they happen,
+// or from a schedule on the machine's clock; nothing in a program removes them.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "pc/timeline.h"
+
+namespace pc {
+
+struct Keystroke {
+    std::uint8_t scan_code = 0;
+    std::uint8_t ascii = 0;
+};
+
+class Keyboard {
+public:
+    // The BIOS buffer holds 15 keystrokes; further ones are dropped (and beep).
+    static constexpr std::size_t capacity = 15;
+
+    void press(Keystroke key);
+    void schedule(Time at, Keystroke key);
+    // Moves every scheduled keystroke that is due by `now` into the buffer.
+    void deliver_due(Time now);
+    bool waiting() const { return !buffer_.empty(); }
+    std::size_t size() const { return buffer_.size(); }
+
+private:
+    struct Scheduled {
+        Time at;
+        Keystroke key;
+    };
+    std::deque<Keystroke> buffer_;
+    std::vector<Scheduled> scheduled_;
+};
+
+}  // namespace pc

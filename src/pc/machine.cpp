@@ -1,0 +1,195 @@
+#include "pc/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace pc {
+namespace {
+
+std::atomic<int> stop_status{0};
+Machine* current = nullptr;
+
+void write_stdout(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void request_stop(int status) { stop_status.store(status == 0 ? -1 : status, std::memory_order_relaxed); }
+void clear_stop_request() { stop_status.store(0, std::memory_order_relaxed); }
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)),
+      memory_(config_.conventional_memory),
+      files_(config_.current_directory),
+      console_sink_(write_stdout) {
+    if (config_.real_time)
+        clock_ = std::make_unique<RealClock>([this](RealClock::SteadyTime until) { sleep_live(until); });
+    else
+        clock_ = std::make_unique<VirtualClock>();
+}
+
+Machine::~Machine() {
+    if (current == this) current = nullptr;
+}
+
+void Machine::attach(Display& display) {
+    displays_.push_back(&display);
+    display.attached(*this);
+}
+
+void Machine::sleep_live(RealClock::SteadyTime until) {
+    if (live_)
+        live_->idle_until(until);
+    else
+        std::this_thread::sleep_until(until);
+}
+
+void Machine::check_stop() {
+    const int status = stop_status.load(std::memory_order_relaxed);
+    if (status != 0) throw ProgramStopped{status < 0 ? 0 : status};
+}
+
+void Machine::deliver_scan_out() {
+    const std::uint64_t n = next_retrace_++;
+    if (displays_.empty()) return;
+    const Palette palette = video_.dac().through_mask();
+    ScanOut frame;
+    frame.retrace = n;
+    frame.time = timeline::retrace_start(n);
+    frame.mode = video_.mode();
+    frame.palette = &palette;
+    if (frame.mode == mode_320x200x256) {
+        frame.memory = std::span<const std::uint8_t>(video_.graphics().data(), graphics_bytes);
+    } else {
+        frame.memory = video_.text_page();
+        frame.cursor_column = video_.cursor_column();
+        frame.cursor_row = video_.cursor_row();
+    }
+    for (Display* display : displays_) display->scan_out(frame);
+}
+
+void Machine::catch_up() {
+    if (!clock_->is_real_time()) return;
+    const Time now = clock_->now();
+    while (timeline::retrace_start(next_retrace_) <= now) deliver_scan_out();
+}
+
+void Machine::run_until(Time t) {
+    for (;;) {
+        const Time next_scan = timeline::retrace_start(next_retrace_);
+        const Time step = next_scan <= t ? next_scan : t;
+        while (!clock_->wait_until(step)) check_stop();
+        check_stop();
+        if (step != next_scan) break;
+        deliver_scan_out();
+        if (next_scan == t) break;
+    }
+    ++epoch_;
+}
+
+template <typename ValueAt, typename NextChange>
+std::uint32_t Machine::poll(Poll& state, ValueAt value_at, NextChange next_change) {
+    const Time now = clock_->now();
+    std::uint32_t value = value_at(now);
+    if (value == state.last_value && epoch_ == state.epoch) {
+        if (++state.repeats >= 2) {
+            const Time change = next_change(now);
+            run_until(change);
+            // On the real clock the wake-up may come late; the spinning loop
+            // would have seen the change as it happened.
+            value = value_at(change);
+            state.repeats = 0;
+        }
+    } else {
+        state.repeats = 0;
+    }
+    state.last_value = value;
+    state.epoch = epoch_;
+    return value;
+}
+
+std::uint16_t Machine::tick_count_at(Time t) const {
+    return static_cast<std::uint16_t>(config_.tick_start + timeline::ticks_elapsed(t));
+}
+
+std::uint8_t Machine::in(std::uint16_t port) {
+    check_stop();
+    catch_up();
+    Dac& dac = video_.dac();
+    switch (port) {
+        case 0x3DA:
+            return static_cast<std::uint8_t>(poll(
+                retrace_poll_, [](Time t) { return timeline::in_retrace(t) ? 0x08u : 0x00u; },
+                [](Time t) { return timeline::next_retrace_edge(t); }));
+        case 0x3C6: return dac.mask();
+        case 0x3C8: return dac.write_index();
+        case 0x3C9: return dac.read_data();
+        default: return 0xFF;  // nothing answers on an unused port
+    }
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+    check_stop();
+    catch_up();
+    Dac& dac = video_.dac();
+    switch (port) {
+        case 0x3C6: dac.write_mask(value); break;
+        case 0x3C7: dac.set_read_index(value); break;
+        case 0x3C8: dac.set_write_index(value); break;
+        case 0x3C9: dac.write_data(value); break;
+        default: break;
+    }
+}
+
+void Machine::set_video_mode(std::uint8_t mode) {
+    check_stop();
+    catch_up();
+    video_.set_mode(mode);
+}
+
+std::uint16_t Machine::read_tick_count() {
+    check_stop();
+    catch_up();
+    return static_cast<std::uint16_t>(poll(
+        tick_poll_, [this](Time t) { return std::uint32_t{tick_count_at(t)}; },
+        [](Time t) { return timeline::next_tick(t); }));
+}
+
+bool Machine::key_waiting() {
+    check_stop();
+    catch_up();
+    keyboard_.deliver_due(clock_->now());
+    return keyboard_.waiting();
+}
+
+std::uint8_t* Machine::allocate(std::uint32_t bytes) { return memory_.allocate(bytes); }
+void Machine::release(std::uint8_t* block) { memory_.release(block); }
+int Machine::open_file(std::string_view name) { return files_.open(name); }
+void Machine::close_file(int handle) { files_.close(handle); }
+int Machine::read_file_byte(int handle) { return files_.read_byte(handle); }
+bool Machine::seek_file_from_end(int handle, std::int64_t offset) { return files_.seek_from_end(handle, offset); }
+
+void Machine::print(std::string_view text) {
+    check_stop();
+    catch_up();
+    video_.teletype(text);
+    console_sink_(text);
+}
+
+void Machine::exit(int status) { throw ProgramExit{status & 0xFF}; }
+
+Machine& current_machine() {
+    if (!current) {
+        std::fputs("drowsmere: a platform call was made with no machine running\n", stderr);
+        std::abort();
+    }
+    return *current;
+}
+
+Boot::Boot(Machine& machine) : previous_(current) { current = &machine; }
+Boot::~Boot() { current = previous_; }
+
+}  // namespace pc

@@ -1,0 +1,138 @@
+#pragma once
+// The virtual PC: one clock, the VGA card, the BIOS tick counter, the keyboard
+// buffer, DOS memory, files and console, wired together. A program reaches it
+// only through the platform calls (pc/platform.h); front ends attach to it as
+// displays and feed its keyboard.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/dos_files.h"
+#include "pc/dos_memory.h"
+#include "pc/keyboard.h"
+#include "pc/video_card.h"
+
+namespace pc {
+
+struct MachineConfig {
+    bool real_time = false;
+    std::uint32_t conventional_memory = default_conventional_memory;
+    std::uint16_t tick_start = 0;  // the BIOS tick count at boot (low 16 bits)
+    std::filesystem::path current_directory = ".";
+};
+
+// Thrown by the DOS exit call; the process entry turns it into the exit status.
+struct ProgramExit {
+    int status;
+};
+
+// Thrown out of the next platform call once a stop has been requested.
+struct ProgramStopped {
+    int status;
+};
+
+// Asks the running program to stop with `status` at its next platform call.
+// Safe to call from a signal handler or another thread.
+void request_stop(int status);
+void clear_stop_request();
+
+class Machine {
+public:
+    explicit Machine(MachineConfig config = {});
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Displays receive every scan-out; the live one (if any) is where the real
+    // clock sleeps.
+    void attach(Display& display);
+    void set_live_display(LiveDisplay* display) { live_ = display; }
+    const std::vector<Display*>& displays() const { return displays_; }
+    // Where DOS console output goes (standard output unless set).
+    void set_console_sink(std::function<void(std::string_view)> sink) { console_sink_ = std::move(sink); }
+
+    // --- what the platform calls reach --------------------------------------
+    std::uint8_t in(std::uint16_t port);
+    void out(std::uint16_t port, std::uint8_t value);
+    void set_video_mode(std::uint8_t mode);
+    std::uint16_t read_tick_count();
+    bool key_waiting();
+    std::uint8_t* allocate(std::uint32_t bytes);
+    void release(std::uint8_t* block);
+    int open_file(std::string_view name);
+    void close_file(int handle);
+    int read_file_byte(int handle);
+    bool seek_file_from_end(int handle, std::int64_t offset);
+    void print(std::string_view text);
+    [[noreturn]] void exit(int status);
+
+    // --- for front ends, the process entry and tests --------------------------
+    Clock& clock() { return *clock_; }
+    Time now() const { return clock_->now(); }
+    VideoCard& video() { return video_; }
+    Keyboard& keyboard() { return keyboard_; }
+    DosMemory& memory() { return memory_; }
+    DosFiles& files() { return files_; }
+    // Scan-outs delivered so far; the next one is retrace number retraces_shown() + 1.
+    std::uint64_t retraces_shown() const { return next_retrace_ - 1; }
+    // Let time pass until `t`, delivering the scan-outs on the way.
+    void run_until(Time t);
+    void check_stop();
+
+private:
+    struct Poll {
+        std::uint32_t last_value = ~0u;
+        std::uint64_t epoch = ~0ull;
+        int repeats = 0;
+    };
+    // A register that a program spins on. A read that sees the same value as
+    // the previous read of this register, with no wait in between, is a repeat;
+    // the second repeat in a row means the program is spinning, so time moves
+    // on to the register's next change (a jump on the virtual clock, a sleep on
+    // the real one) and the read returns the value just after it.
+    template <typename ValueAt, typename NextChange>
+    std::uint32_t poll(Poll& state, ValueAt value_at, NextChange next_change);
+    // Bring scan-outs up to date with the clock; a program computing on the
+    // real clock may have let a retrace pass.
+    void catch_up();
+    void deliver_scan_out();
+    void sleep_live(RealClock::SteadyTime until);
+    std::uint16_t tick_count_at(Time t) const;
+
+    MachineConfig config_;
+    std::unique_ptr<Clock> clock_;
+    VideoCard video_;
+    Keyboard keyboard_;
+    DosMemory memory_;
+    DosFiles files_;
+    std::vector<Display*> displays_;
+    LiveDisplay* live_ = nullptr;
+    std::function<void(std::string_view)> console_sink_;
+    std::uint64_t next_retrace_ = 1;  // retrace 0 is the moment of boot
+    std::uint64_t epoch_ = 0;         // counts the waits the machine has made
+    Poll retrace_poll_;
+    Poll tick_poll_;
+};
+
+// The machine that the platform calls reach. A Boot makes a machine current
+// for its lifetime.
+Machine& current_machine();
+
+class Boot {
+public:
+    explicit Boot(Machine& machine);
+    ~Boot();
+    Boot(const Boot&) = delete;
+    Boot& operator=(const Boot&) = delete;
+
+private:
+    Machine* previous_;
+};
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+#include "pc/platform.h"
+
+#include "pc/bios_rom.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+std::uint8_t in_port(std::uint16_t port) { return current_machine().in(port); }
+void out_port(std::uint16_t port, std::uint8_t value) { current_machine().out(port, value); }
+void bios_set_video_mode(std::uint8_t mode) { current_machine().set_video_mode(mode); }
+std::uint16_t bios_tick_count() { return current_machine().read_tick_count(); }
+const std::uint8_t* bios_font() { return bios_rom_font(); }
+std::uint8_t* video_memory() { return graphics_window(); }
+bool dos_key_waiting() { return current_machine().key_waiting(); }
+std::uint8_t* dos_allocate(std::uint32_t bytes) { return current_machine().allocate(bytes); }
+void dos_release(std::uint8_t* block) { current_machine().release(block); }
+int dos_open(std::string_view name) { return current_machine().open_file(name); }
+void dos_close(int handle) { current_machine().close_file(handle); }
+int dos_read_byte(int handle) { return current_machine().read_file_byte(handle); }
+bool dos_seek_from_end(int handle, std::int64_t offset) { return current_machine().seek_file_from_end(handle, offset); }
+void dos_print(std::string_view text) { current_machine().print(text); }
+void dos_exit(int status) { current_machine().exit(status); }
+
+}  // namespace pc

@@ -1,0 +1,112 @@
+// The drowsmere command as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "support/guest_run.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome run_in(const std::filesystem::path& dir, const std::string& arguments) {
+    const std::string binary = std::string(DROWSMERE_BINARY_DIR) + "/drowsmere";
+    const std::string command = "cd '" + dir.string() + "' && '" + binary + "' " + arguments + " >out.txt 2>err.txt </dev/null";
+    Outcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [&](const char* name) {
+        std::ifstream in(dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    o.out = slurp("out.txt");
+    o.err = slurp("err.txt");
+    return o;
+}
+
+std::vector<std::vector<std::string>> read_csv(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::stringstream s(line);
+        for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
+    TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
+    const Outcome o = run_in(dir.path(), "--frames frames");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("Not bad for 7 hours work ;)\n"), std::string::npos);
+    EXPECT_EQ(o.err, "");
+
+    const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"file", "retrace", "time_ms", "mode"}));
+    EXPECT_EQ(rows.back()[3], "03h") << "the credits in text mode end the record";
+    std::uint64_t previous = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 4u);
+        const std::uint64_t retrace = std::stoull(rows[i][1]);
+        EXPECT_GT(retrace, previous);
+        previous = retrace;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "frames" / rows[i][0])) << rows[i][0];
+        // Retrace n begins at n * 359,200 / 25,175 ms.
+        EXPECT_NEAR(std::stod(rows[i][2]), retrace * 359'200.0 / 25'175.0, 0.001);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames" / "frames.csv.partial"));
+}
+
+TEST(DrowsmereCommand, MissingPictureIsReportedOnStandardOutput) {
+    TempDir dir;
+    const Outcome o = run_in(dir.path(), "--frames frames");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "eye.dat not found\n");
+}
+
+TEST(DrowsmereCommand, MemoryOptionReachesThePictureBlockFailure) {
+    TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
+    const Outcome o = run_in(dir.path(), "--frames f --memory 188");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+}
+
+TEST(DrowsmereCommand, BadOptionsStopBeforeAnythingRuns) {
+    TempDir dir;
+    for (const std::string args : {"--bogus", "--frames f --memory lots", "--frames"}) {
+        const Outcome o = run_in(dir.path(), args);
+        EXPECT_EQ(o.status, 2) << args;
+        EXPECT_EQ(o.out, "") << args;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "f")) << args;
+    }
+}
+
+TEST(DrowsmereCommand, HelpAndVersion) {
+    TempDir dir;
+    const Outcome help = run_in(dir.path(), "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--frames DIR"), std::string::npos);
+    const Outcome version = run_in(dir.path(), "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("drowsmere ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+
+namespace {
+
+using host::parse_options;
+
+TEST(Options, GoodCommandLines) {
+    auto r = parse_options({"--frames", "out", "--key-at", "2.5", "--memory=188", "--tick-start", "65535"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.frames_dir, std::filesystem::path("out"));
+    EXPECT_EQ(r.options.key_at_seconds, std::vector<double>{2.5});
+    EXPECT_EQ(r.options.memory_kib, 188u);
+    EXPECT_EQ(r.options.tick_start, 65535);
+
+    r = parse_options({});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.options.memory_kib, 600u);
+    EXPECT_FALSE(r.options.frames_dir);
+
+    r = parse_options({"--key-at=0", "--key-at", "1"});
+    EXPECT_EQ(r.options.key_at_seconds, (std::vector<double>{0.0, 1.0}));
+    EXPECT_TRUE(parse_options({"--help"}).options.show_help);
+    EXPECT_TRUE(parse_options({"--version"}).options.show_version);
+}
+
+TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frame", "x"},        {"--frames"},          {"--frames="},           {"--key-at", "-1"},
+        {"--key-at", "soon"},    {"--key-at", "nan"},   {"--key-at", "1e999"},   {"--memory", "641"},
+        {"--memory", "12k"},     {"--memory", "-5"},    {"--tick-start", "65536"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        const auto r = parse_options(args);
+        EXPECT_NE(r.error, "") << args[0];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "support/guest_run.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace testing_support {
+
+void RecordingDisplay::scan_out(const pc::ScanOut& frame) {
+    frames.push_back({frame.retrace, frame.mode, {frame.memory.begin(), frame.memory.end()}, *frame.palette});
+}
+
+std::vector<RecordedFrame> RecordingDisplay::distinct() const {
+    std::vector<RecordedFrame> out;
+    for (const RecordedFrame& f : frames)
+        if (out.empty() || out.back().mode != f.mode || out.back().memory != f.memory || out.back().palette != f.palette)
+            out.push_back(f);
+    return out;
+}
+
+GuestMachine::GuestMachine(pc::MachineConfig config) : machine(std::move(config)) {
+    machine.set_console_sink([this](std::string_view text) { output.append(text); });
+}
+
+GuestResult GuestMachine::run(const std::function<void()>& code) {
+    pc::Boot boot(machine);
+    GuestResult result;
+    try {
+        code();
+    } catch (const pc::ProgramExit& exit) {
+        result.exit_status = exit.status;
+    }
+    result.output = output;
+    result.mode_after = machine.video().mode();
+    result.time_after = machine.now();
+    return result;
+}
+
+TempDir::TempDir() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = std::filesystem::temp_directory_path() / ("drowsmere-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    const auto file = path_ / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace testing_support

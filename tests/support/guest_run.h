@@ -1,0 +1,60 @@
+#pragma once
+// Runs guest code on a fresh virtual-clock machine and reports how it ended.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace testing_support {
+
+struct GuestResult {
+    std::optional<int> exit_status;  // empty when the code returned
+    std::string output;              // what it printed on the console
+    std::uint8_t mode_after = 0;     // the video mode when it ended
+    pc::Time time_after = 0;
+};
+
+// A display that keeps every scan-out's essentials.
+struct RecordedFrame {
+    std::uint64_t retrace;
+    std::uint8_t mode;
+    std::vector<std::uint8_t> memory;
+    pc::Palette palette;
+};
+
+class RecordingDisplay final : public pc::Display {
+public:
+    void scan_out(const pc::ScanOut& frame) override;
+    std::vector<RecordedFrame> frames;
+    // Only frames that differ from the one before.
+    std::vector<RecordedFrame> distinct() const;
+};
+
+struct GuestMachine {
+    explicit GuestMachine(pc::MachineConfig config = {});
+    pc::Machine machine;
+    std::string output;
+    // Runs `code` with this machine current.
+    GuestResult run(const std::function<void()>& code);
+};
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
+
+}  // namespace testing_support

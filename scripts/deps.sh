@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "g++ cmake make pkg-config libpng-dev" ;;
+        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev" ;;
         test) echo "libgtest-dev libgmock-dev" ;;
         bench) echo "libbenchmark-dev" ;;
         *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;

@@ -1,0 +1,55 @@
+#include "host/gif_canvas.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace host {
+
+ScaledPicture::ScaledPicture(IndexedImage image) : image_(std::move(image)) {
+    if (image_.width <= 0 || image_.height <= 0 || gif_screen_width % image_.width != 0 ||
+        gif_screen_height % image_.height != 0 ||
+        image_.pixels.size() != static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height))
+        throw std::invalid_argument("a picture that does not scale to the recording's screen");
+    scale_x_ = gif_screen_width / image_.width;
+    scale_y_ = gif_screen_height / image_.height;
+}
+
+bool ScaledPicture::looks_like(const ScaledPicture& other) const {
+    if (image_.width == other.image_.width && image_.height == other.image_.height) {
+        for (std::size_t i = 0; i < image_.pixels.size(); ++i)
+            if (image_.palette[image_.pixels[i]] != other.image_.palette[other.image_.pixels[i]]) return false;
+        return true;
+    }
+    for (int y = 0; y < gif_screen_height; ++y)
+        for (int x = 0; x < gif_screen_width; ++x)
+            if (colour_at(x, y) != other.colour_at(x, y)) return false;
+    return true;
+}
+
+GifCanvas::GifCanvas() : shown_(static_cast<std::size_t>(gif_screen_width * gif_screen_height)) {}
+
+GifRect GifCanvas::changed_rect(const ScaledPicture& picture) const {
+    if (!painted_) return {0, 0, gif_screen_width, gif_screen_height};
+    int left = gif_screen_width, right = -1, top = gif_screen_height, bottom = -1;
+    for (int y = 0; y < gif_screen_height; ++y) {
+        const Rgb8* row = &shown_[static_cast<std::size_t>(y * gif_screen_width)];
+        for (int x = 0; x < gif_screen_width; ++x) {
+            if (row[x] == picture.colour_at(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void GifCanvas::paint(const ScaledPicture& picture, const GifRect& rect) {
+    for (int y = rect.top; y < rect.top + rect.height; ++y)
+        for (int x = rect.left; x < rect.left + rect.width; ++x)
+            shown_[static_cast<std::size_t>(y * gif_screen_width + x)] = picture.colour_at(x, y);
+    painted_ = true;
+}
+
+}  // namespace host

@@ -19,8 +19,10 @@ inline constexpr int gif_min_delay_cs = 2;
 
 // Centiseconds from `origin` to `t`, rounded to the nearest.
 constexpr std::int64_t centiseconds_between(pc::Time origin, pc::Time t) {
+    // Whole seconds apart first: a day of time units times 200 would not fit in 64 bits.
+    constexpr std::int64_t second = pc::timeline::units_per_second;
     const std::int64_t units = t - origin;
-    return (units * 200 + pc::timeline::units_per_second) / (2 * pc::timeline::units_per_second);
+    return units / second * 100 + (units % second * 200 + second) / (2 * second);
 }
 
 class GifPacing {

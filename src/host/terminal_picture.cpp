@@ -92,6 +92,11 @@ std::string draw_picture(const IndexedImage& image, const CellArea& area, PixelM
     gchar** environment = g_get_environ();
     ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
     g_strfreev(environment);
+    // What the terminal database does not list for a terminal (24-bit colour
+    // for plain "xterm", say) comes from chafa's modern default.
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+    chafa_term_info_supplement(info, fallback);
+    chafa_term_info_unref(fallback);
     GString* printed = chafa_canvas_print(canvas, info);
 
     std::string out;

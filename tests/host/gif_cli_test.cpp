@@ -98,8 +98,9 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
     }
     ASSERT_EQ(gif.frames.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (i + 1 < expected.size())
+        if (i + 1 < expected.size()) {
             EXPECT_EQ(gif.frames[i].delay_cs, expected[i + 1].start - expected[i].start) << "frame " << i;
+        }
         EXPECT_TRUE(gif.frames[i].shown == expected[i].picture) << "frame " << i << " shows other colours";
     }
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <functional>
 
 #include "gif_decoded.h"
 #include "host/front_end_error.h"
@@ -46,18 +47,21 @@ void square_then_text() {
     wait_ticks(2);
 }
 
+// Runs `code` on a fresh machine with a recorder writing `path`, to its end.
+void record(const std::filesystem::path& path, const std::function<void()>& code) {
+    GuestMachine guest;
+    host::GifRecorder recorder(path);
+    guest.machine.attach(recorder);
+    guest.run(code);
+    recorder.finish(0);
+}
+
 Rgb8 at(const gif_testing::DecodedFrame& f, int x, int y) { return f.shown[static_cast<std::size_t>(y * 640 + x)]; }
 
 TEST(GifRecorder, FramesCarryTheChangedRectangleTheirColoursAndTheirTimes) {
     TempDir dir;
     const auto path = dir.path() / "show.gif";
-    {
-        GuestMachine guest;
-        host::GifRecorder recorder(path);
-        guest.machine.attach(recorder);
-        guest.run(square_then_text);
-        recorder.finish(0);
-    }
+    record(path, square_then_text);
     const auto gif = decode_gif(path);
     ASSERT_EQ(gif.width, 640);
     ASSERT_EQ(gif.height, 400);
@@ -108,24 +112,18 @@ TEST(GifRecorder, FramesCarryTheChangedRectangleTheirColoursAndTheirTimes) {
 TEST(GifRecorder, PicturesThatShowNoChangeAreMergedIntoTheOneBefore) {
     TempDir dir;
     const auto path = dir.path() / "same.gif";
-    {
-        GuestMachine guest;
-        host::GifRecorder recorder(path);
-        guest.machine.attach(recorder);
-        guest.run([] {
-            set_video_mode(0x13);
-            wait_ticks(1);
-            // Different bytes and a different DAC, the same colours: entry 9
-            // made black, the screen filled with it.
-            const DacColour black{0, 0, 0};
-            set_dac_entry(9, &black);
-            for (int i = 0; i < 64'000; ++i) screen[i] = 9;
-            wait_ticks(1);
-            screen[0] = 15;
-            wait_ticks(1);
-        });
-        recorder.finish(0);
-    }
+    record(path, [] {
+        set_video_mode(0x13);
+        wait_ticks(1);
+        // Different bytes and a different DAC, the same colours: entry 9
+        // made black, the screen filled with it.
+        const DacColour black{0, 0, 0};
+        set_dac_entry(9, &black);
+        for (int i = 0; i < 64'000; ++i) screen[i] = 9;
+        wait_ticks(1);
+        screen[0] = 15;
+        wait_ticks(1);
+    });
     const auto gif = decode_gif(path);
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(cs(retrace_after_tick_ms(2) - retrace_ms), gif.frames[0].delay_cs);

@@ -45,6 +45,32 @@ GifRect GifCanvas::changed_rect(const ScaledPicture& picture) const {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+std::vector<std::uint8_t> GifCanvas::frame_pixels(const ScaledPicture& picture, const GifRect& rect,
+                                                  int& transparent) const {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+    std::array<bool, 256> used{};
+    std::size_t unchanged = 0;
+    for (int y = rect.top; y < rect.top + rect.height; ++y)
+        for (int x = rect.left; x < rect.left + rect.width; ++x) {
+            const std::uint8_t index = picture.index_at(x, y);
+            pixels.push_back(index);
+            used[index] = true;
+            if (painted_ && shown_[static_cast<std::size_t>(y * gif_screen_width + x)] == picture.colour_at(x, y)) ++unchanged;
+        }
+    transparent = -1;
+    if (unchanged * 4 < pixels.size()) return pixels;
+    const auto free_index = std::find(used.begin(), used.end(), false);
+    if (free_index == used.end()) return pixels;
+    transparent = static_cast<int>(free_index - used.begin());
+    std::size_t i = 0;
+    for (int y = rect.top; y < rect.top + rect.height; ++y)
+        for (int x = rect.left; x < rect.left + rect.width; ++x, ++i)
+            if (shown_[static_cast<std::size_t>(y * gif_screen_width + x)] == picture.colour_at(x, y))
+                pixels[i] = static_cast<std::uint8_t>(transparent);
+    return pixels;
+}
+
 void GifCanvas::paint(const ScaledPicture& picture, const GifRect& rect) {
     for (int y = rect.top; y < rect.top + rect.height; ++y)
         for (int x = rect.left; x < rect.left + rect.width; ++x)

@@ -47,6 +47,11 @@ public:
     // The smallest rectangle outside which `picture` shows what the screen
     // already shows; the whole screen for the first picture.
     GifRect changed_rect(const ScaledPicture& picture) const;
+    // The indices of `rect` to encode. Where a good share of it already shows
+    // the right colour, those pixels get an index the rectangle does not use
+    // otherwise, made transparent (`transparent`, else -1): long runs of one
+    // index cost a GIF next to nothing.
+    std::vector<std::uint8_t> frame_pixels(const ScaledPicture& picture, const GifRect& rect, int& transparent) const;
     void paint(const ScaledPicture& picture, const GifRect& rect);
 
 private:

@@ -7,7 +7,9 @@
 #include <cerrno>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "host/front_end_error.h"
@@ -66,22 +68,26 @@ void GifWriter::begin(const GifPalette& global) {
     check(EGifPutExtensionTrailer(gif_), "the loop block");
 }
 
-void GifWriter::put_frame(const ScaledPicture& picture, const GifRect& rect, int delay_cs) {
+void GifWriter::put_frame(const GifPalette& palette, const GifRect& rect, std::span<const std::uint8_t> pixels,
+                          int transparent, int delay_cs) {
+    if (pixels.size() != static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height))
+        throw std::logic_error("a GIF frame's pixels do not fill its rectangle");
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = delay_cs;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = transparent;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension), "a frame's timing");
 
     ColorMap local;
-    if (!global_ || picture.palette() != *global_) local = make_color_map(picture.palette());
+    if (!global_ || palette != *global_) local = make_color_map(palette);
     check(EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local.get()), "a frame");
     std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width));
-    for (int y = rect.top; y < rect.top + rect.height; ++y) {
-        for (int x = 0; x < rect.width; ++x) line[static_cast<std::size_t>(x)] = picture.index_at(rect.left + x, y);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(rect.height); ++y) {
+        const auto row = pixels.subspan(y * line.size(), line.size());
+        std::copy(row.begin(), row.end(), line.begin());
         check(EGifPutLine(gif_, line.data(), rect.width), "a frame");
     }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/frame_image.h"
@@ -25,8 +26,11 @@ public:
 
     // Writes the header; frames whose palette equals `global` carry no table of their own.
     void begin(const GifPalette& global);
-    // One frame: `rect` of `picture`, shown for `delay_cs`, left in place afterwards.
-    void put_frame(const ScaledPicture& picture, const GifRect& rect, int delay_cs);
+    // One frame: the indices of `rect` (row by row) in `palette`, shown for
+    // `delay_cs` and left in place afterwards; `transparent` is an index that
+    // leaves the pixel below as it is, or -1.
+    void put_frame(const GifPalette& palette, const GifRect& rect, std::span<const std::uint8_t> pixels, int transparent,
+                   int delay_cs);
     // Finishes the file; throws when anything could not be written.
     void close();
 

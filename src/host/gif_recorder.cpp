@@ -45,7 +45,9 @@ void GifRecorder::write_held(int delay_cs) {
     if (rect.empty()) rect = {0, 0, 1, 1};
     for (;;) {
         const int part = std::min(delay_cs, max_delay_cs);
-        writer_->put_frame(*held_, rect, part);
+        int transparent = -1;
+        const std::vector<std::uint8_t> pixels = canvas_.frame_pixels(*held_, rect, transparent);
+        writer_->put_frame(held_->palette(), rect, pixels, transparent, part);
         ++frames_written_;
         canvas_.paint(*held_, rect);
         delay_cs -= part;

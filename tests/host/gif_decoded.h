@@ -16,6 +16,7 @@ struct DecodedFrame {
     int delay_cs;
     int disposal;
     bool has_local_table;
+    int transparent;  // -1: none
     std::vector<host::Rgb8> shown;  // the whole screen after this frame, as a player composes it
 };
 
@@ -68,7 +69,7 @@ inline DecodedGif decode_gif(const std::filesystem::path& path) {
                 }
         }
         out.frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime, control.DisposalMode,
-                              d.ColorMap != nullptr, screen});
+                              d.ColorMap != nullptr, control.TransparentColor, screen});
     }
     DGifCloseFile(gif, nullptr);
     return out;

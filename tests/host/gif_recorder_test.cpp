@@ -131,6 +131,34 @@ TEST(GifRecorder, PicturesThatShowNoChangeAreMergedIntoTheOneBefore) {
               (std::array{0, 0, 2, 2}));
 }
 
+TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
+    TempDir dir;
+    const auto path = dir.path() / "corners.gif";
+    record(path, [] {
+        set_video_mode(0x13);
+        // A picture of stripes in colours 1-8, then two far corners changed to 15.
+        for (int i = 0; i < 64'000; ++i) screen[i] = static_cast<std::uint8_t>(1 + (i / 320) % 8);
+        wait_ticks(1);
+        screen[0] = 15;
+        screen[63'999] = 15;
+        wait_ticks(1);
+    });
+    const auto gif = decode_gif(path);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].transparent, -1) << "the first frame covers a screen that shows nothing yet";
+    const auto& corners = gif.frames[1];
+    EXPECT_EQ((std::array{corners.left, corners.top, corners.width, corners.height}), (std::array{0, 0, 640, 400}));
+    EXPECT_GE(corners.transparent, 0);
+    EXPECT_NE(corners.transparent, 1) << "an index the picture uses cannot stand for 'unchanged'";
+    // Default palette: 15 is white, 1 is blue (0, 0, 42 -> 170).
+    EXPECT_EQ(at(corners, 0, 0), (Rgb8{255, 255, 255}));
+    EXPECT_EQ(at(corners, 639, 399), (Rgb8{255, 255, 255}));
+    EXPECT_EQ(at(corners, 2, 0), (Rgb8{0, 0, 170}));
+    EXPECT_TRUE(std::equal(gif.frames[0].shown.begin() + 640 * 2, gif.frames[0].shown.end() - 640 * 2,
+                           corners.shown.begin() + 640 * 2))
+        << "everything else is as the first frame left it";
+}
+
 TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {
     TempDir dir;
     const auto path = dir.path() / "run.gif";

@@ -30,15 +30,16 @@ std::string missing_front_end_message(const Options& options) {
 
 FrontEnds make_front_ends(const Options& options) {
     FrontEnds ends;
-    // The terminal comes first: it gives the screen back before the others
-    // finish, so that what they say is seen.
+    if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
+    if (options.record_file) ends.displays.push_back(std::make_unique<GifRecorder>(*options.record_file));
+    // The terminal is taken last, once nothing else can fail to start, and
+    // goes first: it gives the screen back before the others finish, so that
+    // what they say is seen.
     if (wants_terminal(options)) {
         auto terminal = std::make_unique<TerminalDisplay>(options.terminal_graphics);
         ends.live = terminal.get();
-        ends.displays.push_back(std::move(terminal));
+        ends.displays.insert(ends.displays.begin(), std::move(terminal));
     }
-    if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
-    if (options.record_file) ends.displays.push_back(std::make_unique<GifRecorder>(*options.record_file));
     return ends;
 }
 

@@ -159,6 +159,26 @@ TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
         << "everything else is as the first frame left it";
 }
 
+TEST(GifRecorder, AFrameLongerThanAGifDelayIsSplit) {
+    TempDir dir;
+    const auto path = dir.path() / "long.gif";
+    GuestMachine guest;
+    host::GifRecorder recorder(path);
+    guest.machine.attach(recorder);
+    guest.run([] {
+        set_video_mode(0x13);
+        wait_retrace();
+    });
+    // 700 s: more than the 655.35 s a 16-bit count of centiseconds holds.
+    recorder.finish_at(pc::timeline::retrace_start(1) + 700 * pc::timeline::units_per_second);
+    const auto gif = decode_gif(path);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].delay_cs, 65'535);
+    EXPECT_EQ(gif.frames[1].delay_cs, 70'000 - 65'535);
+    EXPECT_EQ(gif.frames[1].width * gif.frames[1].height, 1) << "the rest is a pixel that changes nothing";
+    EXPECT_TRUE(gif.frames[1].shown == gif.frames[0].shown);
+}
+
 TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {
     TempDir dir;
     const auto path = dir.path() / "run.gif";

@@ -40,7 +40,8 @@ void sprite_init(Sprite* sprite, std::int16_t x, std::int16_t y, std::uint16_t u
                  std::uint16_t u3, std::uint16_t u4);
 void sprite_free(Sprite* sprite);
 // Cuts cell (column, row) of the sheet into frames[slot]. A slot outside the
-// 24 is ignored; a frame already in the slot is released first.
+// 24 is ignored; a frame already in the slot is released first; a sheet
+// without pixels leaves the new frame blank (all transparent).
 void sprite_grab_frame(const Picture* sheet, Sprite* sprite, std::uint16_t slot, std::uint16_t column,
                        std::uint16_t row);
 

@@ -128,13 +128,22 @@ const Surface surfaces[] = {
      dbuf_sprite_draw},
 };
 
+// Runs `check` on each surface, filled with the backdrop, with a fresh sprite at (x, y).
+template <typename Check>
+void on_each_surface(std::int16_t x, std::int16_t y, Check check) {
+    for (const Surface& surface : surfaces) {
+        std::uint8_t* pixels = surface.pixels();
+        std::fill(pixels, pixels + 64'000, backdrop);
+        Sprite s = sprite_with_frame(x, y);
+        check(surface, pixels, s);
+        sprite_free(&s);
+    }
+}
+
 TEST(SpriteDraw, ZeroPixelsLeaveTheSurfaceAlone) {
     GuestMachine guest;
     with_guest(guest, [&] {
-        for (const Surface& surface : surfaces) {
-            std::uint8_t* pixels = surface.pixels();
-            std::fill(pixels, pixels + 64'000, backdrop);
-            Sprite s = sprite_with_frame(100, 50);
+        on_each_surface(100, 50, [](const Surface& surface, const std::uint8_t* pixels, Sprite& s) {
             s.frames[0][3 * 16 + 4] = 0;  // a hole at (4, 3)
             s.frames[0][15 * 16 + 15] = 0;
             surface.draw(&s);
@@ -146,26 +155,25 @@ TEST(SpriteDraw, ZeroPixelsLeaveTheSurfaceAlone) {
                         << surface.name << " (" << column << ", " << row << ")";
                 }
             }
-            sprite_free(&s);
-        }
+        });
     });
 }
 
-TEST(SpriteDraw, AMissingFrameDrawsNothing) {
+TEST(SpriteBlocks, AMissingFrameOrBackgroundIsNeverUsed) {
     GuestMachine guest;
     with_guest(guest, [&] {
-        for (const Surface& surface : surfaces) {
-            std::uint8_t* pixels = surface.pixels();
-            std::fill(pixels, pixels + 64'000, backdrop);
-            Sprite s = sprite_with_frame(10, 10);
+        on_each_surface(10, 10, [](const Surface& surface, const std::uint8_t* pixels, Sprite& s) {
             s.current = 1;  // an empty slot
             surface.draw(&s);
             s.current = 24;  // past the slots
             surface.draw(&s);
             dbuf_sprite_draw_scaled(&s, 16.0f);
+            pc::dos_release(s.background);
+            s.background = nullptr;
+            surface.save(&s);
+            surface.restore(&s);
             EXPECT_EQ(std::count(pixels, pixels + 64'000, backdrop), 64'000) << surface.name;
-            sprite_free(&s);
-        }
+        });
     });
 }
 
@@ -191,23 +199,6 @@ TEST(SpriteBackground, SaveThenRestoreLeavesTheSurfaceAsItWas) {
                     << surface.name << " at (" << p.x << ", " << p.y << ")";
                 sprite_free(&s);
             }
-        }
-    });
-}
-
-TEST(SpriteBackground, AMissingBackgroundBlockIsNeverUsed) {
-    GuestMachine guest;
-    with_guest(guest, [&] {
-        for (const Surface& surface : surfaces) {
-            std::uint8_t* pixels = surface.pixels();
-            std::fill(pixels, pixels + 64'000, backdrop);
-            Sprite s = sprite_with_frame(10, 10);
-            pc::dos_release(s.background);
-            s.background = nullptr;
-            surface.save(&s);
-            surface.restore(&s);
-            EXPECT_EQ(std::count(pixels, pixels + 64'000, backdrop), 64'000) << surface.name;
-            sprite_free(&s);
         }
     });
 }

@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 failures = []
@@ -91,33 +92,106 @@ def check_ffmpeg(gif_path, count, total_cs):
         fail(f"ffmpeg: {duration} s long, not {total_cs / 100}")
 
 
-BROWSER_PAGE = """<html><body><pre id=out>pending</pre>
+# The page holds the GIF; decode() plays it through the browser's own
+# ImageDecoder and reads every frame back from a canvas at the probe points.
+BROWSER_PAGE = """<html><body>
 <script id=gif type=text/plain>%s</script>
 <script>
-(async () => {
-  const out = document.getElementById('out');
-  const probes = %s;
-  try {
-    const bytes = Uint8Array.from(atob(document.getElementById('gif').textContent), c => c.charCodeAt(0));
-    const decoder = new ImageDecoder({data: bytes, type: 'image/gif'});
-    await decoder.tracks.ready;
-    const count = decoder.tracks.selectedTrack.frameCount;
-    const canvas = new OffscreenCanvas(640, 400);
-    const context = canvas.getContext('2d');
-    const frames = [];
-    for (let i = 0; i < count; ++i) {
-      const result = await decoder.decode({frameIndex: i});
-      const image = result.image;
-      context.drawImage(image, 0, 0);
-      const pixels = context.getImageData(0, 0, 640, 400).data;
-      frames.push({w: image.displayWidth, h: image.displayHeight, us: image.duration,
-                   probes: probes.map(([x, y]) => Array.from(pixels.slice((y * 640 + x) * 4, (y * 640 + x) * 4 + 3)))});
-      image.close();
-    }
-    out.textContent = JSON.stringify(frames);
-  } catch (e) { out.textContent = 'error ' + e; }
-})();
+async function decode(probes) {
+  const bytes = Uint8Array.from(atob(document.getElementById('gif').textContent), c => c.charCodeAt(0));
+  const decoder = new ImageDecoder({data: bytes, type: 'image/gif'});
+  await decoder.tracks.ready;
+  await decoder.completed;
+  const count = decoder.tracks.selectedTrack.frameCount;
+  const canvas = new OffscreenCanvas(640, 400);
+  const context = canvas.getContext('2d', {willReadFrequently: true});
+  const frames = [];
+  for (let i = 0; i < count; ++i) {
+    const image = (await decoder.decode({frameIndex: i})).image;
+    context.drawImage(image, 0, 0);
+    frames.push({w: image.displayWidth, h: image.displayHeight, us: image.duration,
+                 probes: probes.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)))});
+    image.close();
+  }
+  return JSON.stringify(frames);
+}
 </script></body></html>"""
+
+
+class DevTools:
+    """Chromium's DevTools protocol over the pipe it offers on descriptors 3
+    and 4: messages of JSON, each ended by a zero byte."""
+
+    def __init__(self, browser, work):
+        to_browser_read, self.to_browser = os.pipe()
+        self.from_browser, from_browser_write = os.pipe()
+
+        def on_descriptors_3_and_4():
+            # Copied out of the way first: either end may itself be 3 or 4.
+            read_end, write_end = os.dup(to_browser_read), os.dup(from_browser_write)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
+
+        self.process = subprocess.Popen(
+            [browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             f"--user-data-dir={os.path.join(work, 'profile')}", "--remote-debugging-pipe", "about:blank"],
+            pass_fds=(3, 4), preexec_fn=on_descriptors_3_and_4,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+        self.buffer = b""
+        self.next_id = 0
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        while True:
+            while b"\0" not in self.buffer:
+                chunk = os.read(self.from_browser, 1 << 20)
+                if not chunk:
+                    raise RuntimeError("the browser closed its pipe")
+                self.buffer += chunk
+            raw, self.buffer = self.buffer.split(b"\0", 1)
+            reply = json.loads(raw)
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError(reply["error"])
+                return reply["result"]
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except (RuntimeError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+
+
+def browser_frames(browser, page, probes, work):
+    tools = DevTools(browser, work)
+    try:
+        target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
+        session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        evaluate = lambda expression: tools.call(
+            "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
+        for _ in range(600):
+            if evaluate("document.readyState")["result"].get("value") == "complete":
+                break
+            time.sleep(0.1)
+        result = evaluate(f"decode({json.dumps(probes)})")
+        if "exceptionDetails" in result:
+            raise RuntimeError(result["exceptionDetails"].get("exception", {}).get("description", "an exception"))
+        return json.loads(result["result"]["value"])
+    finally:
+        tools.close()
 
 
 def check_browser(gif_path, pictures, delays, work):
@@ -130,22 +204,12 @@ def check_browser(gif_path, pictures, delays, work):
         data = base64.b64encode(gif.read()).decode()
     page = os.path.join(work, "page.html")
     with open(page, "w") as f:
-        f.write(BROWSER_PAGE % (data, json.dumps(probes)))
-    out = subprocess.run(
-        [browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-         f"--user-data-dir={os.path.join(work, 'profile')}", "--virtual-time-budget=20000",
-         "--dump-dom", "file://" + page],
-        capture_output=True, text=True, timeout=120, check=False)
-    text = out.stdout
-    start = text.find("<pre id=\"out\">")
-    if start < 0:
-        fail(f"the browser printed no page: {out.stderr[-500:]}")
+        f.write(BROWSER_PAGE % data)
+    try:
+        frames = browser_frames(browser, page, probes, work)
+    except RuntimeError as error:
+        fail(f"the browser did not decode the GIF: {error}")
         return
-    result = text[start + len("<pre id=\"out\">"): text.find("</pre>", start)]
-    if not result.startswith("["):
-        fail(f"the browser did not decode the GIF: {result}")
-        return
-    frames = json.loads(result)
     if len(frames) != len(pictures):
         fail(f"browser: {len(frames)} frames, not {len(pictures)}")
     for i, (frame, picture) in enumerate(zip(frames, pictures)):

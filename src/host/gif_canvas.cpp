@@ -10,8 +10,13 @@ ScaledPicture::ScaledPicture(IndexedImage image) : image_(std::move(image)) {
         gif_screen_height % image_.height != 0 ||
         image_.pixels.size() != static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height))
         throw std::invalid_argument("a picture that does not scale to the recording's screen");
-    scale_x_ = gif_screen_width / image_.width;
-    scale_y_ = gif_screen_height / image_.height;
+    const int scale_x = gif_screen_width / image_.width, scale_y = gif_screen_height / image_.height;
+    scaled_.resize(static_cast<std::size_t>(gif_screen_width * gif_screen_height));
+    for (int y = 0; y < gif_screen_height; ++y) {
+        const std::uint8_t* source = &image_.pixels[static_cast<std::size_t>((y / scale_y) * image_.width)];
+        std::uint8_t* row = &scaled_[static_cast<std::size_t>(y * gif_screen_width)];
+        for (int x = 0; x < gif_screen_width; ++x) row[x] = source[x / scale_x];
+    }
 }
 
 bool ScaledPicture::looks_like(const ScaledPicture& other) const {

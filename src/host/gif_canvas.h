@@ -27,9 +27,7 @@ struct GifRect {
 class ScaledPicture {
 public:
     explicit ScaledPicture(IndexedImage image);
-    std::uint8_t index_at(int x, int y) const {
-        return image_.pixels[static_cast<std::size_t>((y / scale_y_) * image_.width + x / scale_x_)];
-    }
+    std::uint8_t index_at(int x, int y) const { return scaled_[static_cast<std::size_t>(y * gif_screen_width + x)]; }
     Rgb8 colour_at(int x, int y) const { return image_.palette[index_at(x, y)]; }
     const std::array<Rgb8, 256>& palette() const { return image_.palette; }
     // True when both show the same colour at every point of the screen.
@@ -37,7 +35,7 @@ public:
 
 private:
     IndexedImage image_;
-    int scale_x_ = 1, scale_y_ = 1;
+    std::vector<std::uint8_t> scaled_;  // the indices on the whole screen
 };
 
 // What the player shows after the frames written so far.

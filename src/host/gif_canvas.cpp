@@ -12,10 +12,13 @@ ScaledPicture::ScaledPicture(IndexedImage image) : image_(std::move(image)) {
         throw std::invalid_argument("a picture that does not scale to the recording's screen");
     const int scale_x = gif_screen_width / image_.width, scale_y = gif_screen_height / image_.height;
     scaled_.resize(static_cast<std::size_t>(gif_screen_width * gif_screen_height));
-    for (int y = 0; y < gif_screen_height; ++y) {
-        const std::uint8_t* source = &image_.pixels[static_cast<std::size_t>((y / scale_y) * image_.width)];
-        std::uint8_t* row = &scaled_[static_cast<std::size_t>(y * gif_screen_width)];
-        for (int x = 0; x < gif_screen_width; ++x) row[x] = source[x / scale_x];
+    std::uint8_t* out = scaled_.data();
+    for (int y = 0; y < image_.height; ++y) {
+        std::uint8_t* first_row = out;
+        const std::uint8_t* source = &image_.pixels[static_cast<std::size_t>(y * image_.width)];
+        for (int x = 0; x < image_.width; ++x)
+            for (int k = 0; k < scale_x; ++k) *out++ = source[x];
+        for (int k = 1; k < scale_y; ++k, out += gif_screen_width) std::copy_n(first_row, gif_screen_width, out);
     }
 }
 

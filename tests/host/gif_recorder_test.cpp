@@ -47,13 +47,19 @@ void square_then_text() {
     wait_ticks(2);
 }
 
-// Runs `code` on a fresh machine with a recorder writing `path`, to its end.
-void record(const std::filesystem::path& path, const std::function<void()>& code) {
+// A fresh machine with a recorder writing `path`, after running `code`; the
+// recording is still open.
+struct RecordedRun {
+    RecordedRun(const std::filesystem::path& path, const std::function<void()>& code) : recorder(path) {
+        guest.machine.attach(recorder);
+        guest.run(code);
+    }
     GuestMachine guest;
-    host::GifRecorder recorder(path);
-    guest.machine.attach(recorder);
-    guest.run(code);
-    recorder.finish(0);
+    host::GifRecorder recorder;
+};
+
+void record(const std::filesystem::path& path, const std::function<void()>& code) {
+    RecordedRun(path, code).recorder.finish(0);
 }
 
 Rgb8 at(const gif_testing::DecodedFrame& f, int x, int y) { return f.shown[static_cast<std::size_t>(y * 640 + x)]; }
@@ -162,15 +168,12 @@ TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
 TEST(GifRecorder, AFrameLongerThanAGifDelayIsSplit) {
     TempDir dir;
     const auto path = dir.path() / "long.gif";
-    GuestMachine guest;
-    host::GifRecorder recorder(path);
-    guest.machine.attach(recorder);
-    guest.run([] {
+    RecordedRun run(path, [] {
         set_video_mode(0x13);
         wait_retrace();
     });
     // 700 s: more than the 655.35 s a 16-bit count of centiseconds holds.
-    recorder.finish_at(pc::timeline::retrace_start(1) + 700 * pc::timeline::units_per_second);
+    run.recorder.finish_at(pc::timeline::retrace_start(1) + 700 * pc::timeline::units_per_second);
     const auto gif = decode_gif(path);
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.frames[0].delay_cs, 65'535);
@@ -182,19 +185,16 @@ TEST(GifRecorder, AFrameLongerThanAGifDelayIsSplit) {
 TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {
     TempDir dir;
     const auto path = dir.path() / "run.gif";
-    GuestMachine guest;
-    host::GifRecorder recorder(path);
-    guest.machine.attach(recorder);
-    guest.run([] {
+    RecordedRun run(path, [] {
         set_video_mode(0x13);
         wait_retrace();
         wait_retrace();
     });
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(std::filesystem::exists(recorder.partial_path()));
-    recorder.finish(0);
+    EXPECT_TRUE(std::filesystem::exists(run.recorder.partial_path()));
+    run.recorder.finish(0);
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(recorder.partial_path()));
+    EXPECT_FALSE(std::filesystem::exists(run.recorder.partial_path()));
 }
 
 struct LeftBehind {
@@ -205,16 +205,13 @@ struct LeftBehind {
 LeftBehind end_run(bool show_a_picture, void (*end)(host::GifRecorder&)) {
     TempDir dir;
     const auto path = dir.path() / "cut.gif";
-    GuestMachine guest;
-    auto recorder = std::make_unique<host::GifRecorder>(path);
-    guest.machine.attach(*recorder);
-    guest.run([show_a_picture] {
+    auto run = std::make_unique<RecordedRun>(path, [show_a_picture] {
         set_video_mode(0x13);
         if (show_a_picture) wait_retrace();
     });
     testing::internal::CaptureStderr();
-    end(*recorder);
-    recorder.reset();
+    end(run->recorder);
+    run.reset();
     LeftBehind left{std::filesystem::exists(path), std::filesystem::exists(dir.path() / "cut.gif.partial"),
                     testing::internal::GetCapturedStderr()};
     return left;

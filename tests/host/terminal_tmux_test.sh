@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The show in a real terminal (a tmux pane): it takes the alternate screen,
 # draws, takes a key, leaves the credits as ordinary text and the terminal as
-# it found it; Ctrl+C during a recording leaves a complete GIF or none.
+# it found it; Ctrl+C during a recording leaves a complete GIF or none; SIGTERM
+# too gives the terminal back.
 # Usage: terminal_tmux_test.sh DROWSMERE ASSETS_DIR     (exit 77: skipped)
 set -uo pipefail
 drowsmere=$(realpath "$1")
@@ -83,6 +84,21 @@ esac
 [[ ! -e $work/cut.gif.partial ]] || fail "the working file was left behind"
 cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed after Ctrl+C"
 pane_flag alternate_on 0 || fail "the alternate screen is still on after Ctrl+C"
+
+# --- SIGTERM, as a service manager or kill sends it --------------------------
+rm -f "$work/status.txt" "$work/after.txt"
+tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal; echo \$? >status.txt; stty -a >after.txt" Enter
+if wait_for pane_flag alternate_on 1; then
+    shell=$(tmux_ display-message -p -t show "#{pane_pid}")
+    show=$(ps -o pid= --ppid "$shell" | head -n 1)
+    [[ -n $show ]] && kill -TERM "$show"
+fi
+wait_for test -s "$work/after.txt" || fail "the show did not end after SIGTERM"
+status=$(cat "$work/status.txt")
+[[ $status == 143 || $status == 1 ]] || fail "exit status $status after SIGTERM"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed after SIGTERM"
+pane_flag alternate_on 0 || fail "the alternate screen is still on after SIGTERM"
+pane_flag cursor_flag 1 || fail "the cursor is still hidden after SIGTERM"
 
 [[ $failures -eq 0 ]] && echo "terminal test passed"
 exit $((failures > 0))

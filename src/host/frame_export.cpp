@@ -31,10 +31,8 @@ void FrameExport::scan_out(const pc::ScanOut& frame) {
     if (!index_ || !change_.changed(frame)) return;
     char name[32];
     std::snprintf(name, sizeof name, "%06" PRIu64 ".png", frame.retrace);
-    if (std::string error = write_indexed_png(folder_ / name, frame_image(frame)); !error.empty()) {
-        std::filesystem::remove(folder_ / name);
+    if (std::string error = write_indexed_png(folder_ / name, frame_image(frame)); !error.empty())
         throw FrontEndError(error);
-    }
     std::fprintf(index_, "%s,%" PRIu64 ",%.3f,%02Xh\n", name, frame.retrace, pc::timeline::to_milliseconds(frame.time),
                  frame.mode);
     if (std::ferror(index_)) throw FrontEndError("cannot write " + partial_index_path_.string());

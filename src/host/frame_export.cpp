@@ -42,15 +42,22 @@ void FrameExport::scan_out(const pc::ScanOut& frame) {
 void FrameExport::close_index(bool complete) {
     if (!index_) return;
     const bool written = std::fflush(index_) == 0 && !std::ferror(index_);
+    const int write_errno = errno;
     const bool closed = std::fclose(index_) == 0;
+    const int close_errno = errno;
     index_ = nullptr;
-    std::error_code ignored;
+    std::error_code renamed;
     if (complete && written && closed) {
-        std::filesystem::rename(partial_index_path_, index_path_, ignored);
-        if (!ignored) return;
+        std::filesystem::rename(partial_index_path_, index_path_, renamed);
+        if (!renamed) return;
     }
+    std::error_code ignored;
     std::filesystem::remove(partial_index_path_, ignored);
-    if (complete) throw FrontEndError("cannot write " + index_path_.string());
+    if (!complete) return;
+    const std::string reason = !written ? std::strerror(write_errno)
+                               : !closed ? std::strerror(close_errno)
+                                         : renamed.message();
+    throw FrontEndError("cannot write " + index_path_.string() + ": " + reason);
 }
 
 void FrameExport::finish(int) { close_index(true); }

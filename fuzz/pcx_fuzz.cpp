@@ -23,8 +23,8 @@ pc::Machine& machine() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pc::Machine& pc = machine();
-    pc.files().mount_in_memory(file_name, std::vector<std::uint8_t>(data, data + size));
+    pc::Machine& vm = machine();
+    vm.files().mount_in_memory(file_name, std::vector<std::uint8_t>(data, data + size));
 
     Picture picture{};
     picture_alloc(&picture);
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::guard_window(picture.pixels);
     load_pcx(file_name, &picture, (size & 1) != 0);
     fuzz::check_loaded(data, size, picture);
-    if (pc.files().open_count() != 0) std::abort();
+    if (vm.files().open_count() != 0) std::abort();
     picture_free(&picture);
-    if (pc.memory().block_count() != 0) std::abort();
+    if (vm.memory().block_count() != 0) std::abort();
     return 0;
 }

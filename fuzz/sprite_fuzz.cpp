@@ -1,12 +1,15 @@
 // Cuts sprite frames out of a sheet loaded from arbitrary bytes and runs an
 // arbitrary script of sprite operations on `screen` and `double_buffer`:
-// positions anywhere in the signed 16-bit range, cells anywhere on (or off)
-// the sheet, frames never grabbed, and memory that runs out part-way. Every
-// access must stay inside what was allocated and nothing may crash.
+// sprite sizes other than 16, positions anywhere in the signed 16-bit range,
+// cells anywhere on (or off) the sheet, any slot and current frame, frames
+// never grabbed, odd scales, and memory that runs out part-way. Every access
+// must stay inside what was allocated and nothing may crash.
+#include <cmath>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr const char* sheet_name = "sheet.pcx";
-constexpr int frame_slots = 24;
 
 pc::Machine& machine() {
     static pc::Machine instance;
@@ -28,6 +30,8 @@ pc::Machine& machine() {
 
 enum class Op : std::uint8_t {
     init,
+    move,
+    choose_frame,
     grab,
     draw,
     save_bg,
@@ -75,12 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     load_pcx(sheet_name, &sheet, false);
 
     FuzzedDataProvider ops(script.data(), script.size());
+    // The sizes are the toolkit's to set; a script picks them before its first sprite.
+    sprite_width = ops.ConsumeIntegralInRange<std::uint16_t>(0, 40);
+    sprite_height = ops.ConsumeIntegralInRange<std::uint16_t>(0, 40);
     // Leave only a little memory, so that some of the sprites' blocks cannot be had.
     const std::uint32_t spare = ops.ConsumeIntegralInRange<std::uint32_t>(0, 16 * 1024);
     const std::uint32_t free_bytes = vm.memory().budget() - vm.memory().in_use();
     std::uint8_t* filler = free_bytes > spare ? pc::dos_allocate(free_bytes - spare) : nullptr;
     {
         Sprites sprites;
+        bool drew_wide = false;
         while (ops.remaining_bytes() > 0) {
             const int which = ops.ConsumeBool() ? 1 : 0;
             const auto op = static_cast<Op>(ops.ConsumeIntegralInRange<int>(0, static_cast<int>(Op::last)));
@@ -91,8 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!sprites.live[which]) continue;  // a sprite that was never made has no record to pass
             Sprite* s = &sprites.sprite[which];
             switch (op) {
+                case Op::move:
+                    s->x = ops.ConsumeIntegral<std::int16_t>();
+                    s->y = ops.ConsumeIntegral<std::int16_t>();
+                    break;
+                case Op::choose_frame: s->current = ops.ConsumeIntegral<std::uint16_t>(); break;
                 case Op::grab: {
-                    const int slot = ops.ConsumeIntegralInRange<int>(0, frame_slots - 1);
+                    const auto slot = ops.ConsumeIntegral<std::uint16_t>();
                     const auto column = ops.ConsumeIntegral<std::uint16_t>();
                     const auto row = ops.ConsumeIntegral<std::uint16_t>();
                     sprite_grab_frame(&sheet, s, slot, column, row);
@@ -105,9 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case Op::dbuf_save_bg: dbuf_sprite_save_bg(s); break;
                 case Op::dbuf_restore_bg: dbuf_sprite_restore_bg(s); break;
                 case Op::draw_scaled: {
-                    // Up to a little more than the screen is wide, with fractions
-                    // and negative sizes; larger squares only take longer.
-                    const float size = static_cast<float>(ops.ConsumeIntegralInRange<int>(-64, 1300)) / 4.0f;
+                    // Up to four times the frame with fractions, negative sizes,
+                    // no number at all, and once per script a square wider than
+                    // the screen, whose rows wrap. Larger ones (infinity is drawn
+                    // as the largest square) only take longer.
+                    constexpr float odd[] = {NAN, -INFINITY, -0.0f, 0.999f, 1.0f, 330.5f};
+                    const int pick = ops.ConsumeIntegralInRange<int>(0, 8);
+                    float size = pick < 6 ? odd[pick] : static_cast<float>(ops.ConsumeIntegralInRange<int>(-64, 256)) / 4.0f;
+                    if (size > 100.0f && std::exchange(drew_wide, true)) size = 16.0f;
                     dbuf_sprite_draw_scaled(s, size);
                     break;
                 }
@@ -118,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+    sprite_width = sprite_height = 16;
     pc::dos_release(filler);
     picture_free(&sheet);
     dbuf_free();

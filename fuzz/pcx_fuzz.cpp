@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/machine.h"
+#include "fuzz_machine.h"
 #include "pcx_fuzz_checks.h"
 #include "toolkit/picture.h"
 
@@ -14,16 +14,10 @@ namespace {
 
 constexpr const char* file_name = "picture.pcx";
 
-pc::Machine& machine() {
-    static pc::Machine instance;
-    static pc::Boot boot(instance);
-    return instance;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pc::Machine& vm = machine();
+    pc::Machine& vm = fuzz::machine();
     vm.files().mount_in_memory(file_name, std::vector<std::uint8_t>(data, data + size));
 
     Picture picture{};

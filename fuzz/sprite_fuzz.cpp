@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/machine.h"
+#include "fuzz_machine.h"
 #include "pc/platform.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/picture.h"
@@ -21,12 +21,6 @@
 namespace {
 
 constexpr const char* sheet_name = "sheet.pcx";
-
-pc::Machine& machine() {
-    static pc::Machine instance;
-    static pc::Boot boot(instance);
-    return instance;
-}
 
 enum class Op : std::uint8_t {
     init,
@@ -63,7 +57,7 @@ struct Sprites {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pc::Machine& vm = machine();
+    pc::Machine& vm = fuzz::machine();
     // A fresh DOS memory each time, so that blocks a script leaves behind
     // cannot starve the next one.
     vm.memory() = pc::DosMemory(pc::default_conventional_memory);

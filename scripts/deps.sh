@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, sanitize, fuzz)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
@@ -10,6 +10,10 @@ packages_for() {
         build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev" ;;
         test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium" ;;
         bench) echo "libbenchmark-dev" ;;
+        # clang with its AddressSanitizer and UndefinedBehaviorSanitizer runtimes
+        sanitize) echo "clang libclang-rt-14-dev" ;;
+        # libFuzzer comes with the same runtime package
+        fuzz) echo "clang libclang-rt-14-dev" ;;
         *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
     esac
 }

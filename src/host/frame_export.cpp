@@ -31,10 +31,8 @@ void FrameExport::scan_out(const pc::ScanOut& frame) {
     if (!index_ || !change_.changed(frame)) return;
     char name[32];
     std::snprintf(name, sizeof name, "%06" PRIu64 ".png", frame.retrace);
-    if (std::string error = write_indexed_png(folder_ / name, frame_image(frame)); !error.empty()) {
-        std::filesystem::remove(folder_ / name);
+    if (std::string error = write_indexed_png(folder_ / name, frame_image(frame)); !error.empty())
         throw FrontEndError(error);
-    }
     std::fprintf(index_, "%s,%" PRIu64 ",%.3f,%02Xh\n", name, frame.retrace, pc::timeline::to_milliseconds(frame.time),
                  frame.mode);
     if (std::ferror(index_)) throw FrontEndError("cannot write " + partial_index_path_.string());
@@ -44,15 +42,22 @@ void FrameExport::scan_out(const pc::ScanOut& frame) {
 void FrameExport::close_index(bool complete) {
     if (!index_) return;
     const bool written = std::fflush(index_) == 0 && !std::ferror(index_);
+    const int write_errno = errno;
     const bool closed = std::fclose(index_) == 0;
+    const int close_errno = errno;
     index_ = nullptr;
-    std::error_code ignored;
+    std::error_code renamed;
     if (complete && written && closed) {
-        std::filesystem::rename(partial_index_path_, index_path_, ignored);
-        if (!ignored) return;
+        std::filesystem::rename(partial_index_path_, index_path_, renamed);
+        if (!renamed) return;
     }
+    std::error_code ignored;
     std::filesystem::remove(partial_index_path_, ignored);
-    if (complete) throw FrontEndError("cannot write " + index_path_.string());
+    if (!complete) return;
+    const std::string reason = !written ? std::strerror(write_errno)
+                               : !closed ? std::strerror(close_errno)
+                                         : renamed.message();
+    throw FrontEndError("cannot write " + index_path_.string() + ": " + reason);
 }
 
 void FrameExport::finish(int) { close_index(true); }

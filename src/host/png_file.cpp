@@ -1,6 +1,7 @@
 #include "host/png_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -9,23 +10,41 @@
 #include <vector>
 
 namespace host {
+namespace {
+
+// Only a plain file that this write truncated is ours to take away again: a
+// pipe, a device or a link of that name was there before and stays.
+bool is_own_plain_file(FILE* file, const std::filesystem::path& path) {
+    struct stat info {};
+    std::error_code error;
+    return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && !std::filesystem::is_symlink(path, error);
+}
+
+std::string fail(FILE* file, bool remove, const std::filesystem::path& path, std::string message) {
+    std::fclose(file);
+    std::error_code ignored;
+    if (remove) std::filesystem::remove(path, ignored);
+    return message;
+}
+
+}  // namespace
 
 std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
+    const bool removable = is_own_plain_file(file, path);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        return "out of memory writing " + path.string();
+        return fail(file, removable, path, "out of memory writing " + path.string());
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
     if (setjmp(png_jmpbuf(png))) {
+        const int saved_errno = errno;
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return "cannot write " + path.string();
+        return fail(file, removable, path, "cannot write " + path.string() + ": " + std::strerror(saved_errno));
     }
     png_init_io(png, file);
     // Palette images compress best unfiltered; a light level keeps a whole
@@ -46,8 +65,10 @@ std::string write_indexed_png(const std::filesystem::path& path, const IndexedIm
     const bool flushed = std::fflush(file) == 0;
     const int saved_errno = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!flushed || !closed) return "cannot write " + path.string() + ": " + std::strerror(flushed ? errno : saved_errno);
-    return {};
+    if (flushed && closed) return {};
+    std::error_code ignored;
+    if (removable) std::filesystem::remove(path, ignored);
+    return "cannot write " + path.string() + ": " + std::strerror(flushed ? errno : saved_errno);
 }
 
 }  // namespace host

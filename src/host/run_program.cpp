@@ -17,7 +17,10 @@ void install_stop_signals() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a sleeping wait wakes at once
+    // No SA_RESTART: a sleeping wait or a blocked write wakes at once. One-shot:
+    // should the program be stuck where no platform call comes (a write that
+    // never returns), a second signal ends the process the default way.
+    action.sa_flags = SA_RESETHAND;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
@@ -71,6 +74,14 @@ int run_program(const Program& program, const Options& options) {
         return stopped.status;
     } catch (const FrontEndError& error) {
         abandon_all();
+        // A signal that broke a front end's write is the reason the run
+        // ended, not a fault of the front end.
+        try {
+            machine.check_stop();
+        } catch (const pc::ProgramStopped& stopped) {
+            std::fflush(stdout);
+            return stopped.status;
+        }
         report(program, error.what());
         return status_front_end;
     }

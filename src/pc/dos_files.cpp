@@ -11,10 +11,21 @@ constexpr std::size_t buffer_bytes = 4096;
 }
 
 DosFiles::~DosFiles() {
-    for (auto& [handle, file] : files_) ::close(file.fd);
+    for (auto& [handle, file] : files_)
+        if (file.fd >= 0) ::close(file.fd);
+}
+
+void DosFiles::mount_in_memory(std::string name, std::vector<std::uint8_t> bytes) {
+    memory_files_.insert_or_assign(std::move(name), std::move(bytes));
 }
 
 int DosFiles::open(std::string_view name) {
+    if (const auto mounted = memory_files_.find(name); mounted != memory_files_.end()) {
+        // The whole content is one buffer that is never refilled.
+        const int handle = next_handle_++;
+        files_.emplace(handle, File{-1, &mounted->second, mounted->second, 0, true});
+        return handle;
+    }
     const std::filesystem::path path = directory_ / std::filesystem::path(name);
     // Non-blocking, so that a named pipe with no writer cannot stall the open;
     // anything that is not a regular file is then turned away.
@@ -28,14 +39,14 @@ int DosFiles::open(std::string_view name) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     const int handle = next_handle_++;
-    files_.emplace(handle, File{fd, {}, 0, false});
+    files_.emplace(handle, File{fd, nullptr, {}, 0, false});
     return handle;
 }
 
 void DosFiles::close(int handle) {
     const auto it = files_.find(handle);
     if (it == files_.end()) return;
-    ::close(it->second.fd);
+    if (it->second.fd >= 0) ::close(it->second.fd);
     files_.erase(it);
 }
 
@@ -70,6 +81,13 @@ bool DosFiles::seek_from_end(int handle, std::int64_t offset) {
     File& file = it->second;
     file.buffer.clear();
     file.next = 0;
+    if (file.memory) {
+        const auto size = static_cast<std::int64_t>(file.memory->size());
+        const std::int64_t target = size + offset;
+        if (target < 0) return false;  // left at the end, as on disk
+        if (target < size) file.buffer.assign(file.memory->begin() + target, file.memory->end());
+        return true;
+    }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) {
         file.at_end = true;

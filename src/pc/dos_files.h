@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -25,10 +26,15 @@ public:
     // file is refused and leaves the handle at its end, so reads report end of file.
     bool seek_from_end(int handle, std::int64_t offset);
     std::size_t open_count() const { return files_.size(); }
+    // Serves `bytes` as the file `name` in place of the folder's, the way a RAM
+    // disk would, so a reader can be driven at memory speed (fuzzing). Reads and
+    // seeks behave exactly as on a disk file of that content.
+    void mount_in_memory(std::string name, std::vector<std::uint8_t> bytes);
 
 private:
     struct File {
-        int fd;
+        int fd;  // -1 for a file served from memory
+        const std::vector<std::uint8_t>* memory = nullptr;
         std::vector<std::uint8_t> buffer;
         std::size_t next = 0;
         bool at_end = false;
@@ -37,6 +43,7 @@ private:
 
     std::filesystem::path directory_;
     std::map<int, File> files_;
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> memory_files_;
     int next_handle_ = 5;  // 0-4 are the standard devices
 };
 

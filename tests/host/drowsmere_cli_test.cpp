@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/command_run.h"
 #include "support/guest_run.h"
 
 namespace {
 
+using testing_support::read_csv;
 using testing_support::TempDir;
 
 struct Outcome {
@@ -33,18 +35,6 @@ Outcome run_in(const std::filesystem::path& dir, const std::string& arguments) {
     o.out = slurp("out.txt");
     o.err = slurp("err.txt");
     return o;
-}
-
-std::vector<std::vector<std::string>> read_csv(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
 }
 
 TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {

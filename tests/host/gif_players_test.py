@@ -132,9 +132,14 @@ class DevTools:
             os.dup2(read_end, 3)
             os.dup2(write_end, 4)
 
+        flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-quic",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+        # The sandbox cannot start as root; everyone else keeps it.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            flags.append("--no-sandbox")
         self.process = subprocess.Popen(
-            [browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             f"--user-data-dir={os.path.join(work, 'profile')}", "--remote-debugging-pipe", "about:blank"],
+            [browser, *flags, f"--user-data-dir={os.path.join(work, 'profile')}", "--remote-debugging-pipe",
+             "about:blank"],
             pass_fds=(3, 4), preexec_fn=on_descriptors_3_and_4,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
         os.close(to_browser_read)

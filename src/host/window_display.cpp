@@ -42,6 +42,9 @@ void WindowDisplay::attached(pc::Machine& machine) {
 
 void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     const SteadyTime arrival = std::chrono::steady_clock::now();
+    // A program that is behind the clock delivers retraces without waiting in
+    // between; the window still answers.
+    handle_pending_events();
     std::optional<SteadyTime> presented;
     if (change_.changed(frame)) {
         picture_ = frame_image(frame);
@@ -58,8 +61,7 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     // retrace late.
     constexpr auto handover = std::chrono::milliseconds(1);
     for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
+        handle_pending_events();
         if (machine_) machine_->check_stop();
         const auto remaining = deadline - std::chrono::steady_clock::now();
         if (remaining <= std::chrono::nanoseconds::zero()) return;
@@ -68,8 +70,12 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
             return;
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover);
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) handle(event);
+        if (SDL_Event event; SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) handle(event);
     }
+}
+
+void WindowDisplay::handle_pending_events() {
+    for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
 }
 
 void WindowDisplay::handle(const SDL_Event& event) {

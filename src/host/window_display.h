@@ -41,6 +41,7 @@ public:
     void idle_until(std::chrono::steady_clock::time_point deadline) override;
 
 private:
+    void handle_pending_events();
     void handle(const SDL_Event& event);
     void handle_key(const SDL_KeyboardEvent& key);
     void save_screenshot() const;

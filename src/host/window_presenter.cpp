@@ -30,9 +30,20 @@ bool video_ready() {
 
 std::string sdl_failure(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// SDL falls back to drawing nowhere when it finds no desktop; that is a
+// window only for someone who asked for it by name.
+bool drawing_nowhere() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return nowhere && !named("SDL_VIDEODRIVER");
+}
+
+// SDL_VIDEODRIVER names a way to draw directly (a console, or nowhere for a benchmark).
+bool desktop_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
+
 }  // namespace
 
-bool desktop_available() { return (named("DISPLAY") || named("WAYLAND_DISPLAY")) && video_ready(); }
+bool desktop_available() { return desktop_named() && video_ready() && !drawing_nowhere(); }
 
 std::string window_title(const std::string& program_name) {
     std::string words = program_name;
@@ -44,7 +55,9 @@ std::string window_title(const std::string& program_name) {
 }
 
 WindowPresenter::WindowPresenter(const WindowSettings& settings) : fullscreen_(settings.fullscreen) {
+    if (!desktop_named()) throw FrontEndError("cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY names a desktop");
     if (!video_ready()) throw FrontEndError(sdl_failure("cannot open a window"));
+    if (drawing_nowhere()) throw FrontEndError("cannot open a window: SDL found no desktop");
     // The guest paces itself by the retrace; waiting for the host's refresh
     // as well would slow it down or make it stutter.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

@@ -55,6 +55,12 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
 }
 
+void WindowDisplay::finish(int) {
+    if (pacing_log_) pacing_log_->record_end(std::chrono::steady_clock::now());
+}
+
+void WindowDisplay::abandon() { finish(0); }
+
 void WindowDisplay::idle_until(SteadyTime deadline) {
     // One millisecond short of the deadline the event wait hands over to the
     // exact sleep, so that a late wake-up of the event wait cannot make the

@@ -39,6 +39,8 @@ public:
     void attached(pc::Machine& machine) override;
     void scan_out(const pc::ScanOut& frame) override;
     void idle_until(std::chrono::steady_clock::time_point deadline) override;
+    void finish(int status) override;
+    void abandon() override;
 
 private:
     void handle_pending_events();

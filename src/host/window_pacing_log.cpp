@@ -20,16 +20,24 @@ double PacingLog::milliseconds_since_origin(SteadyTime t) const {
     return std::chrono::duration<double, std::milli>(t - origin_).count();
 }
 
+// The wall-clock time of the same moment, for measuring from outside the process.
+double PacingLog::unix_milliseconds(SteadyTime t) {
+    const auto unix_time = std::chrono::system_clock::now() - (std::chrono::steady_clock::now() - t);
+    return std::chrono::duration<double, std::milli>(unix_time.time_since_epoch()).count();
+}
+
 void PacingLog::record(const pc::ScanOut& frame, SteadyTime arrival, std::optional<SteadyTime> presented) {
-    // The wall-clock time of the same moment, for measuring from outside the process.
-    const SteadyTime last = presented.value_or(arrival);
-    const auto unix_time = std::chrono::system_clock::now() - (std::chrono::steady_clock::now() - last);
-    const double unix_ms = std::chrono::duration<double, std::milli>(unix_time.time_since_epoch()).count();
+    const double unix_ms = unix_milliseconds(presented.value_or(arrival));
     std::fprintf(file_, "%" PRIu64 ",%.3f,%.3f,", frame.retrace, pc::timeline::to_milliseconds(frame.time),
                  milliseconds_since_origin(arrival));
     if (presented) std::fprintf(file_, "%.3f", milliseconds_since_origin(*presented));
     std::fprintf(file_, ",%02Xh,%.3f\n", frame.mode, unix_ms);
     // Flushed a line at a time, so that a watcher sees each present as it happens.
+    std::fflush(file_);
+}
+
+void PacingLog::record_end(SteadyTime end) {
+    std::fprintf(file_, "end,,%.3f,,,%.3f\n", milliseconds_since_origin(end), unix_milliseconds(end));
     std::fflush(file_);
 }
 

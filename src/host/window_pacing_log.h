@@ -5,6 +5,7 @@
 // where the times are milliseconds since the machine's clock started (ideal:
 // retrace n at n / 70.086 s), presented_ms is empty when the picture had not
 // changed, and unix_ms is the wall-clock time of the present (or arrival).
+// A last line "end,,<ms>,,,<unix_ms>" says when the program ended.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +28,11 @@ public:
 
     void set_origin(SteadyTime origin) { origin_ = origin; }
     void record(const pc::ScanOut& frame, SteadyTime arrival, std::optional<SteadyTime> presented);
+    void record_end(SteadyTime end);
 
 private:
     double milliseconds_since_origin(SteadyTime t) const;
+    static double unix_milliseconds(SteadyTime t);
 
     std::FILE* file_ = nullptr;
     SteadyTime origin_{};

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "host/front_end_error.h"
 #include "host/window_geometry.h"
@@ -38,6 +40,16 @@ bool drawing_nowhere() {
     return nowhere && !named("SDL_VIDEODRIVER");
 }
 
+// Without a GPU, OpenGL is a software rasteriser that takes longer to start
+// than a whole frame of the show and more to present a picture than SDL's
+// own software renderer; with one, the GPU scales the picture for nothing.
+bool gpu_present() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
 // SDL_VIDEODRIVER names a way to draw directly (a console, or nowhere for a benchmark).
 bool desktop_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
 
@@ -62,6 +74,11 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) : fullscreen_(s
     // as well would slow it down or make it stutter.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (!gpu_present()) {
+        // Set at normal priority: SDL_RENDER_DRIVER in the environment still wins.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const PixelRect size = picture_size_at_scale(settings.scale);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -220,7 +220,7 @@ std::vector<Retrace> read_pacing_log(const std::filesystem::path& path) {
         std::vector<std::string> cells;
         std::stringstream s(line);
         for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
-        if (cells.size() != 6) break;  // a line still being written
+        if (cells.size() != 6 || cells[0] == "end") break;  // the end, or a line still being written
         log.push_back({std::stoull(cells[0]), !cells[3].empty(), cells[4]});
     }
     return log;

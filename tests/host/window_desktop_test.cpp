@@ -111,7 +111,7 @@ public:
             dup2(quiet, 1);
             dup2(quiet, 2);
             const std::string fd = std::to_string(pipe_ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -248,6 +248,30 @@ bool credits_settled(const std::vector<Retrace>& log) {
 
 bool first_picture_shown(const std::vector<Retrace>& log) { return !log.empty() && log.front().presented; }
 
+struct Area {
+    int x, y, width, height;
+};
+
+// Empty when `window` shows `picture` in `area` and black around it; each
+// pixel of the area shows the picture pixel under its centre (nearest).
+// Otherwise where the first difference is, and how many there are.
+std::string mismatches(const Picture& window, const Picture& picture, Area area) {
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            Rgb want{0, 0, 0};
+            const int ax = x - area.x, ay = y - area.y;
+            if (ax >= 0 && ay >= 0 && ax < area.width && ay < area.height)
+                want = picture.at((2 * ax + 1) * picture.width / (2 * area.width),
+                                  (2 * ay + 1) * picture.height / (2 * area.height));
+            if (window.at(x, y) == want) continue;
+            if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ, the first at " + first;
+}
+
 // What a window manager sends when its close button is pressed.
 bool ask_window_to_close(const std::string& display, unsigned long window) {
     void* xlib = dlopen("libX11.so.6", RTLD_NOW);
@@ -300,19 +324,30 @@ protected:
 
     std::filesystem::path log() const { return folder_.path() / "pacing.csv"; }
 
+    // The frame export of the show with a key pressed at once, on the virtual
+    // clock: its last frame is the credits. Returns its file name.
+    std::string export_credits() const {
+        Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
+        if (exported.wait_for_exit() != 1) return {};
+        std::string last;
+        std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
+        for (std::string line; std::getline(index, line);) last = line.substr(0, line.find(','));
+        return last;
+    }
+
+    std::optional<Picture> credits_as_exported() const {
+        const std::string name = export_credits();
+        if (name.empty()) return std::nullopt;
+        return read_png(folder_.path() / "frames" / name);
+    }
+
     TempDir folder_;
     std::optional<VirtualDesktop> desktop_;
 };
 
 TEST_F(WindowOnDesktop, ShowsTheCreditsAsTheFrameExportRecordsThem4To3AtScale2) {
-    // The export of the same run on the virtual clock: its last frame is the credits.
-    Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
-    ASSERT_EQ(exported.wait_for_exit(), 1);
-    std::filesystem::path last_frame;
-    std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
-    for (std::string line; std::getline(index, line);) last_frame = folder_.path() / "frames" / line.substr(0, line.find(','));
-    const auto expected = read_png(last_frame);
-    ASSERT_TRUE(expected) << last_frame;
+    const auto expected = credits_as_exported();
+    ASSERT_TRUE(expected);
     ASSERT_EQ(expected->width, 640);
     ASSERT_EQ(expected->height, 200);
 
@@ -330,30 +365,41 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsAsTheFrameExportRecordsThem4To3AtScale2) 
     ASSERT_EQ(screenshot->width, 640);
     ASSERT_EQ(screenshot->height, 480);
 
-    // Each window pixel shows the picture pixel under its centre: 640x200
-    // stretched to 640x480, so a character cell is 8 pixels wide and 19.2 tall.
-    int wrong = 0;
-    std::string first_wrong;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const int source_y = (2 * y + 1) * 200 / (2 * 480);
-            if (screenshot->at(x, y) == expected->at(x, source_y)) continue;
-            if (wrong++ == 0) first_wrong = std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "first at " << first_wrong;
+    EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}), "");
     // The credits are really there, not a blank page that matches a blank page.
     int lit = 0;
     for (const Rgb& p : screenshot->pixels) lit += p.red > 0;
     EXPECT_GT(lit, 1000);
 }
 
+TEST_F(WindowOnDesktop, AResizedWindowLetterboxesThePictureAtTheLargestWholeScale) {
+    const auto expected = credits_as_exported();
+    ASSERT_TRUE(expected);
+    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
+    const auto windows = windows_named("Drowsmere");
+    ASSERT_EQ(windows.size(), 1u);
+    // 1000x500 holds scale 2 (640x480) but not 3: bars of 180 left and right, 10 above and below.
+    // Moved into the corner first: a screenshot holds only what is on the screen.
+    const std::string id = std::to_string(windows[0]);
+    desktop_->run("xdotool windowmove " + id + " 0 0 windowsize " + id + " 1000 500");
+    std::string last_difference = "no screenshot";
+    while (shown.running() && !last_difference.empty()) {
+        const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+        if (!screenshot) continue;
+        if (screenshot->width != 1000 || screenshot->height != 500) {
+            last_difference = "the window is " + std::to_string(screenshot->width) + "x" + std::to_string(screenshot->height);
+            continue;
+        }
+        last_difference = mismatches(*screenshot, *expected, {180, 10, 640, 480});
+    }
+    EXPECT_EQ(last_difference, "") << "while the program ran";
+    EXPECT_EQ(shown.wait_for_exit(), 1);
+}
+
 TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothing) {
-    Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
-    ASSERT_EQ(exported.wait_for_exit(), 1);
-    std::string last_frame;
-    std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
-    for (std::string line; std::getline(index, line);) last_frame = line.substr(0, line.find(','));
+    const std::string last_frame = export_credits();
+    ASSERT_NE(last_frame, "");
 
     Child shown(drowsmere({"--window", "--key-at", "0", "--pacing-log", log().string()}), folder_.path(),
                 desktop_->display());
@@ -400,6 +446,15 @@ TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
     shown.signal(SIGCONT);
     EXPECT_EQ(shown.wait_for_exit(), host::status_window_closed);
     EXPECT_EQ(slurp(folder_.path() / "stderr.txt"), "");
+}
+
+TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
+    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
+    shown.signal(SIGSTOP);
+    shown.signal(SIGINT);
+    shown.signal(SIGCONT);
+    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
 }
 
 TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {

@@ -22,13 +22,15 @@ std::string missing_front_end_message(const Options& options) {
 
 FrontEnds make_front_ends(const Options& options, const std::string& program_name) {
     FrontEnds ends;
-    if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
+    // The window comes first, so that it gets each retrace before the export
+    // spends time on it.
     if (window_asked_for(options) || (window_by_default(options) && desktop_available())) {
         auto window = std::make_unique<WindowDisplay>(
             WindowDisplaySettings{program_name, options.window_scale, options.fullscreen, options.pacing_log});
         ends.live = window.get();
         ends.displays.push_back(std::move(window));
     }
+    if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
     ends.real_clock = options.no_display;
     return ends;
 }

@@ -83,6 +83,8 @@ std::optional<pc::Keystroke> keystroke_for(SDL_Scancode key, Uint16 modifiers) {
     if (key < 0 || key >= SDL_NUM_SCANCODES) return std::nullopt;
     const PcKey& pc_key = pc_keys[key];
     if (pc_key.scan == 0) return std::nullopt;
+    // With Alt held the BIOS reports the scan code alone.
+    if (modifiers & KMOD_ALT) return pc::Keystroke{pc_key.scan, 0};
     const bool shift = (modifiers & KMOD_SHIFT) != 0;
     const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     const bool letter = key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_Z;

@@ -457,6 +457,22 @@ TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
     EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
 }
 
+TEST_F(WindowOnDesktop, PlaysBesideTheFrameExportOnTheRealClock) {
+    Child both(drowsmere({"--window", "--frames", "frames", "--key-at", "0"}), folder_.path(), desktop_->display());
+    EXPECT_EQ(both.wait_for_exit(), 1);
+    const std::string index = slurp(folder_.path() / "frames" / "frames.csv");
+    EXPECT_EQ(index.rfind("file,retrace,time_ms,mode\n", 0), 0u) << index;
+    EXPECT_NE(index.find(",03h\n"), std::string::npos) << "the credits are recorded too";
+}
+
+TEST_F(WindowOnDesktop, APacingLogThatCannotBeWrittenStopsBeforeTheProgramRuns) {
+    Child shown(drowsmere({"--pacing-log", (folder_.path() / "missing" / "pacing.csv").string()}), folder_.path(),
+                desktop_->display());
+    EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
+    EXPECT_EQ(slurp(folder_.path() / "stdout.txt"), "");
+    EXPECT_NE(slurp(folder_.path() / "stderr.txt").find("pacing.csv"), std::string::npos);
+}
+
 TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {
     TempDir folder;
     const struct {

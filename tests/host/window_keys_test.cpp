@@ -24,6 +24,7 @@ TEST(WindowKeys, KeysTypeWhatTheBiosReportsForThemOnAUsKeyboard) {
         {SDL_SCANCODE_Z, KMOD_NONE, 0x2C, 'z'},
         {SDL_SCANCODE_Q, KMOD_NONE, 0x10, 'q'},
         {SDL_SCANCODE_C, KMOD_LCTRL, 0x2E, 0x03},
+        {SDL_SCANCODE_X, KMOD_LALT, 0x2D, 0},
         {SDL_SCANCODE_1, KMOD_NONE, 0x02, '1'},
         {SDL_SCANCODE_1, KMOD_SHIFT, 0x02, '!'},
         {SDL_SCANCODE_0, KMOD_NONE, 0x0B, '0'},

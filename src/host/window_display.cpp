@@ -43,8 +43,9 @@ void WindowDisplay::attached(pc::Machine& machine) {
 void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     const SteadyTime arrival = std::chrono::steady_clock::now();
     // A program that is behind the clock delivers retraces without waiting in
-    // between; the window still answers.
-    handle_pending_events();
+    // between; the window still answers. Otherwise the wait has just looked.
+    if (!idled_since_scan_out_) handle_pending_events();
+    idled_since_scan_out_ = false;
     std::optional<SteadyTime> presented;
     if (change_.changed(frame)) {
         picture_ = frame_image(frame);
@@ -66,6 +67,7 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     // exact sleep, so that a late wake-up of the event wait cannot make the
     // retrace late.
     constexpr auto handover = std::chrono::milliseconds(1);
+    idled_since_scan_out_ = true;
     for (;;) {
         handle_pending_events();
         if (machine_) machine_->check_stop();

@@ -55,6 +55,7 @@ private:
     FrameChange change_;
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;
+    bool idled_since_scan_out_ = false;
 };
 
 }  // namespace host

@@ -5,11 +5,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${DROWSMERE_BENCH_BUILD:-$root/build-bench}
 runs=${RUNS:-5}
+# The program to measure: the show, or the toolkit tour (53 s of changing pictures).
+program=${PROGRAM:-drowsmere}
 
 "$root/scripts/deps.sh" build window
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDROWSMERE_TESTS=OFF -DDROWSMERE_BENCH=OFF >/dev/null
-cmake --build "$build" --target drowsmere -j4 >/dev/null
-drowsmere=$build/drowsmere
+cmake --build "$build" --target "$program" -j4 >/dev/null
+drowsmere=$build/$program
 
 work=$(mktemp -d)
 desktop_pid=
@@ -18,7 +20,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$root/assets/eye.dat" "$work/"
+cp "$root/assets/"* "$work/"
 
 # Xvfb picks a free display number and writes it to fd 3 once it is ready.
 start_desktop() {

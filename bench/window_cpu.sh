@@ -3,7 +3,8 @@
 # machine alone, which must sleep through every wait), and in the window at
 # 640x480 (--scale 2) under Xvfb beside a bare SDL program that presents the
 # same number of frames at the same size over the same time.
-# Usage: bench/window_cpu.sh   (RUNS=N for more runs; the median is reported)
+# Usage: bench/window_cpu.sh   (RUNS=N for more runs; the median is reported;
+# PROGRAM=toolkit-tour for the tour)
 source "$(dirname "$0")/window_common.sh"
 g++ -O2 -std=c++20 "$root/bench/window_tools/window_bare_sdl.cpp" -o "$work/bare_sdl" $(pkg-config --cflags --libs sdl2)
 start_desktop

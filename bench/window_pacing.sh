@@ -3,13 +3,14 @@
 # how long a whole show takes on the wall clock against its length on the
 # virtual clock, and how soon after the process starts the first frame is on
 # screen. The window runs at --scale 2 under Xvfb with --pacing-log.
-# Usage: bench/window_pacing.sh   (RUNS=N for more runs)
+# Usage: bench/window_pacing.sh   (RUNS=N for more runs, PROGRAM=toolkit-tour
+# for the tour)
 source "$(dirname "$0")/window_common.sh"
 g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cpp" -o "$work/show_length" \
     "$build/libdrowsmere_guest.a"
 start_desktop
 
-virtual_ms=$("$work/show_length" "$work")
+virtual_ms=$("$work/show_length" "$program" "$work")
 : >"$work/arrivals"
 : >"$work/presents"
 : >"$work/lengths"
@@ -31,7 +32,7 @@ check "median" "$arrival_median" 1 ms
 check "99th percentile" "$arrival_p99" 4 ms
 echo "  the changed pictures on screen (present returned), late by (ms; $present_n presents):"
 echo "    median $present_median, 99th percentile $present_p99 (includes the present itself)"
-echo "Whole show: ${virtual_ms} ms on the virtual clock; on the wall clock, per run (% longer):"
+echo "Whole run of $program: ${virtual_ms} ms on the virtual clock; on the wall clock, per run (% longer):"
 echo "  $(tr '\n' ' ' <"$work/lengths")"
 check "largest difference" "$(awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { printf "%.3f", m }' "$work/lengths")" 0.5 "%"
 read -r startup_median _ _ < <(quantiles <"$work/startups")

@@ -448,6 +448,20 @@ TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
     EXPECT_EQ(slurp(folder_.path() / "stderr.txt"), "");
 }
 
+TEST_F(WindowOnDesktop, TheToolkitToursWindowCarriesItsNameAndClosesTheSameWay) {
+    std::vector<std::string> tour = {std::string(DROWSMERE_BINARY_DIR) + "/toolkit-tour", "--dir", DROWSMERE_ASSETS_DIR,
+                                     "--pacing-log", log().string()};
+    Child shown(tour, folder_.path(), desktop_->display());
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown)) << slurp(folder_.path() / "stderr.txt");
+    shown.signal(SIGSTOP);
+    EXPECT_TRUE(windows_named("Drowsmere").empty());
+    const auto windows = windows_named("Drowsmere toolkit tour");
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(ask_window_to_close(desktop_->display(), windows[0]));
+    shown.signal(SIGCONT);
+    EXPECT_EQ(shown.wait_for_exit(), host::status_window_closed);
+}
+
 TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
     Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));

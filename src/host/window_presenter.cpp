@@ -147,10 +147,14 @@ void WindowPresenter::show(const IndexedImage& image) {
 void WindowPresenter::redraw() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    const PixelRect area = letterbox(width, height);
+    // Bars only where the picture leaves some: a window of the picture's own
+    // shape is drawn over in full.
+    if (!shown_ || area != PixelRect{0, 0, width, height}) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (shown_) {
-        const PixelRect area = letterbox(width, height);
         const SDL_Rect target{area.x, area.y, area.width, area.height};
         SDL_RenderCopy(renderer_, shown_, nullptr, &target);
     }

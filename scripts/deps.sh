@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, sanitize, fuzz)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, sanitize, fuzz)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev" ;;
-        test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium" ;;
+        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libsdl2-dev" ;;
+        # The window's tests run it on a virtual X desktop of their own.
+        test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium $(packages_for window)" ;;
         bench) echo "libbenchmark-dev" ;;
+        # A virtual X desktop, a key to press, a window to photograph, software OpenGL.
+        window) echo "xvfb xdotool x11-apps libx11-dev libgl1-mesa-dri" ;;
         # clang with its AddressSanitizer and UndefinedBehaviorSanitizer runtimes
         sanitize) echo "clang libclang-rt-14-dev" ;;
         # libFuzzer comes with the same runtime package

@@ -5,31 +5,50 @@
 #include "host/frame_export.h"
 #include "host/gif_recorder.h"
 #include "host/terminal_display.h"
+#include "host/window_display.h"
+#include "host/window_presenter.h"
 
 namespace host {
 namespace {
 
-bool names_a_front_end(const Options& options) { return options.frames_dir || options.record_file || options.terminal; }
+bool window_asked_for(const Options& options) { return options.window || options.fullscreen; }
 
-// Where no front end is named, the program is shown on a window if there is a
-// display to open one on. (No window front end yet: none is ever available.)
-bool window_available() { return false; }
+bool names_a_front_end(const Options& options) {
+    return options.frames_dir || options.record_file || options.terminal || window_asked_for(options) ||
+           options.no_display;
+}
 
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
+// Where no front end is named: a window if there is a desktop to open one
+// on, else the terminal if standard output is one.
+bool wants_window(const Options& options) {
+    return window_asked_for(options) || (!names_a_front_end(options) && desktop_available());
+}
+
 bool wants_terminal(const Options& options) {
-    return options.terminal || (!names_a_front_end(options) && !window_available() && stdout_is_terminal());
+    return options.terminal || (!names_a_front_end(options) && !desktop_available() && stdout_is_terminal());
 }
 
 }  // namespace
 
 std::string missing_front_end_message(const Options& options) {
-    if (names_a_front_end(options) || window_available() || stdout_is_terminal()) return {};
+    if (options.terminal && window_asked_for(options))
+        return "--terminal and --window both want to show the program: choose one (try --help)";
+    if (names_a_front_end(options) || desktop_available() || stdout_is_terminal()) return {};
     return "no display and standard output is not a terminal: use --record FILE.gif or --frames DIR (try --help)";
 }
 
-FrontEnds make_front_ends(const Options& options) {
+FrontEnds make_front_ends(const Options& options, const std::string& program_name) {
     FrontEnds ends;
+    // The window comes first, so that it gets each retrace before the export
+    // spends time on it.
+    if (wants_window(options)) {
+        auto window = std::make_unique<WindowDisplay>(
+            WindowDisplaySettings{program_name, options.window_scale, options.fullscreen, options.pacing_log});
+        ends.live = window.get();
+        ends.displays.push_back(std::move(window));
+    }
     if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
     if (options.record_file) ends.displays.push_back(std::make_unique<GifRecorder>(*options.record_file));
     // The terminal is taken last, once nothing else can fail to start, and
@@ -40,6 +59,7 @@ FrontEnds make_front_ends(const Options& options) {
         ends.live = terminal.get();
         ends.displays.insert(ends.displays.begin(), std::move(terminal));
     }
+    ends.real_clock = options.no_display;
     return ends;
 }
 

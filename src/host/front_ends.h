@@ -1,6 +1,7 @@
 #pragma once
 // Which front ends a command line asks for, and on which clock they run.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/options.h"
@@ -13,11 +14,14 @@ struct FrontEnds {
     // The one that people watch, if any: the machine then runs on the real
     // clock and sleeps through it.
     pc::LiveDisplay* live = nullptr;
-    bool real_time() const { return live != nullptr; }
+    // The real clock even with no one watching (a benchmark of the machine itself).
+    bool real_clock = false;
+    bool real_time() const { return live != nullptr || real_clock; }
 };
 
-// Throws FrontEndError when a front end cannot start.
-FrontEnds make_front_ends(const Options& options);
+// Throws FrontEndError when a front end cannot start. `program_name` names
+// the program's window.
+FrontEnds make_front_ends(const Options& options, const std::string& program_name);
 
 // Empty when the options name a front end; otherwise the message that says how to pick one.
 std::string missing_front_end_message(const Options& options);

@@ -55,6 +55,17 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.terminal = true;
              return {};
          }},
+        {"--scale", [&](const std::string& v) -> std::string {
+             std::uint64_t scale = 0;
+             if (!parse_unsigned(v, 16, scale) || scale == 0) return "--scale needs a whole number from 1 to 16, not '" + v + "'";
+             o.window_scale = static_cast<int>(scale);
+             return {};
+         }},
+        {"--pacing-log", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--pacing-log needs a file";
+             o.pacing_log = v;
+             return {};
+         }},
         {"--dir", [&](const std::string& v) -> std::string {
              if (v.empty()) return "--dir needs a folder";
              o.dos_dir = v;
@@ -80,18 +91,25 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
          }},
     };
 
+    const std::map<std::string, bool*> flags = {
+        {"--window", &o.window},
+        {"--fullscreen", &o.fullscreen},
+        {"--no-display", &o.no_display},
+        {"--terminal", &o.terminal},
+    };
+
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             o.show_help = true;
             continue;
         }
-        if (argument == "--terminal") {
-            o.terminal = true;
-            continue;
-        }
         if (argument == "--version") {
             o.show_version = true;
+            continue;
+        }
+        if (const auto flag = flags.find(argument); flag != flags.end()) {
+            *flag->second = true;
             continue;
         }
         std::string name = argument, value;
@@ -118,6 +136,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
     return result;
 }
 
@@ -135,6 +154,13 @@ std::string usage_text(const std::string& program) {
            "                     clock unless a terminal or window shows it too\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
+           "  --window           play on the real clock in a window (the default when nothing\n"
+           "                     else is named and a desktop is there); F11 or Alt+Enter:\n"
+           "                     full screen, F12: screenshot, closing it ends the program\n"
+           "  --scale N          the window's starting size: N x 320x240 (default 2)\n"
+           "  --fullscreen       start the window in full screen\n"
+           "  --pacing-log FILE  write when each retrace reached the window, as CSV\n"
+           "  --no-display       play on the real clock with no front end at all\n"
            "\n"
            "The machine:\n"
            "  --dir DIR          the folder the program sees as its current folder\n"

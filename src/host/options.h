@@ -20,6 +20,14 @@ struct Options {
     std::optional<std::filesystem::path> record_file;
     bool terminal = false;
     TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
+    // The window: asked for by --window, and the default when nothing else is
+    // named and a desktop is there.
+    bool window = false;
+    int window_scale = 2;
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> pacing_log;
+    // The real clock with nothing attached: what the machine costs on its own.
+    bool no_display = false;
     std::filesystem::path dos_dir = ".";  // the program's current folder
     std::vector<double> key_at_seconds;
     std::uint32_t memory_kib = pc::default_conventional_memory / 1024;

@@ -34,7 +34,7 @@ void report(const Program& program, const std::string& message) {
 int run_program(const Program& program, const Options& options) {
     FrontEnds ends;
     try {
-        ends = make_front_ends(options);
+        ends = make_front_ends(options, program.name);
     } catch (const FrontEndError& error) {
         report(program, error.what());
         return status_front_end;

@@ -18,6 +18,7 @@ struct Program {
 // Exit statuses of our own, beside the program's.
 inline constexpr int status_usage = 2;          // a bad option or value
 inline constexpr int status_front_end = 3;      // a front end could not do its work
+inline constexpr int status_window_closed = 4;  // the window was closed before the program ended
 inline constexpr int status_interrupted_base = 128;  // + the signal's number
 
 // Boots a machine as `options` describe it and runs `program` to its end.

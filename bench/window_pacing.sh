@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# How closely the window keeps the VGA timeline (retrace n at n / 70.086 s),
+# how long a whole show takes on the wall clock against its length on the
+# virtual clock, and how soon after the process starts the first frame is on
+# screen. The window runs at --scale 2 under Xvfb with --pacing-log.
+# Usage: bench/window_pacing.sh   (RUNS=N for more runs, PROGRAM=toolkit-tour
+# for the tour)
+source "$(dirname "$0")/window_common.sh"
+g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cpp" -o "$work/show_length" \
+    "$build/libdrowsmere_guest.a"
+start_desktop
+
+virtual_ms=$("$work/show_length" "$program" "$work")
+: >"$work/arrivals"
+: >"$work/presents"
+: >"$work/lengths"
+: >"$work/startups"
+for i in $(seq "$runs"); do
+    log=$work/pacing-$i.csv
+    started=$(date +%s%N)
+    (cd "$work" && "$drowsmere" --window --scale 2 --pacing-log "$log" >/dev/null 2>&1 || true)
+    awk -F, 'NR > 1 && $1 != "end" { print $3 - $2 }' "$log" >>"$work/arrivals"
+    awk -F, 'NR > 1 && $1 != "end" && $4 != "" { print $4 - $2 }' "$log" >>"$work/presents"
+    awk -F, -v v="$virtual_ms" '$1 == "end" { print 100 * ($3 - v) / v }' "$log" >>"$work/lengths"
+    awk -F, -v s="$started" 'NR > 1 && $1 != "end" && $4 != "" { printf "%.3f\n", $6 - s / 1e6; exit }' "$log" >>"$work/startups"
+done
+
+read -r arrival_median arrival_p99 arrival_n < <(quantiles <"$work/arrivals")
+read -r present_median present_p99 present_n < <(quantiles <"$work/presents")
+echo "Pacing over $runs runs: each retrace's scan-out reaching the window, late by (ms; $arrival_n retraces):"
+check "median" "$arrival_median" 1 ms
+check "99th percentile" "$arrival_p99" 4 ms
+echo "  the changed pictures on screen (present returned), late by (ms; $present_n presents):"
+echo "    median $present_median, 99th percentile $present_p99 (includes the present itself)"
+echo "Whole run of $program: ${virtual_ms} ms on the virtual clock; on the wall clock, per run (% longer):"
+echo "  $(tr '\n' ' ' <"$work/lengths")"
+check "largest difference" "$(awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { printf "%.3f", m }' "$work/lengths")" 0.5 "%"
+read -r startup_median _ _ < <(quantiles <"$work/startups")
+echo "Start-up, process start to the first frame on screen, per run (ms): $(tr '\n' ' ' <"$work/startups")"
+check "slowest" "$(sort -g "$work/startups" | tail -n1)" 150 ms
+exit $(( failures > 0 ))

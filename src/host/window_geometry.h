@@ -1,0 +1,21 @@
+#pragma once
+// Where the picture goes in a window of any shape. A VGA monitor showed both
+// 320x200 and 640x200 across a 4:3 screen, so the picture area is always 4:3
+// (a graphics pixel 1.2 times taller than wide); it is scaled by whole steps
+// of 320x240 so that it stays sharp, and the rest of the window is black.
+namespace host {
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The picture area at `scale` (1 = 320x240): the window's starting size.
+PixelRect picture_size_at_scale(int scale);
+
+// The picture area inside a drawable area of `width` x `height` pixels: the
+// largest whole scale that fits, centred. A window smaller than 320x240 still
+// shows the whole picture, shrunk to the largest 4:3 area that fits.
+PixelRect letterbox(int width, int height);
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+
+namespace {
+
+using host::parse_options;
+
+TEST(WindowOptions, ScaleFullScreenPacingLogAndTheBareClock) {
+    auto r = parse_options({});
+    EXPECT_FALSE(r.options.window);
+    EXPECT_EQ(r.options.window_scale, 2);
+    EXPECT_FALSE(r.options.fullscreen);
+    EXPECT_FALSE(r.options.no_display);
+
+    r = parse_options({"--window", "--scale", "3", "--fullscreen", "--pacing-log=p.csv"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.window);
+    EXPECT_EQ(r.options.window_scale, 3);
+    EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_EQ(r.options.pacing_log, std::filesystem::path("p.csv"));
+
+    r = parse_options({"--no-display"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.no_display);
+}
+
+TEST(WindowOptions, BadValuesAndContradictionsAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--scale", "0"},    {"--scale", "17"},        {"--scale", "2.5"}, {"--scale"},
+        {"--pacing-log="},   {"--no-display", "--window"}, {"--fullscreen", "--no-display"},
+    };
+    for (const auto& args : bad) {
+        const auto r = parse_options(args);
+        EXPECT_NE(r.error, "") << testing::PrintToString(args);
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "effects/bead_banner.h"
+
+#include <string_view>
+
+#include "toolkit/frame_buffer.h"
+#include "toolkit/random.h"
+
+namespace {
+
+constexpr std::uint16_t text_rows = 5;
+constexpr std::uint16_t text_columns = 32;
+constexpr std::uint16_t cell_size = 10;
+constexpr std::uint16_t width = 320;
+constexpr char bead_character = '8';
+constexpr std::uint8_t shade_base = 16;
+
+// One block of 5 rows of 32 cells; the text has a single block.
+constexpr std::string_view banner_text =
+    "    888 8   888 888 888   88    "
+    "    8   8   8   8   8 8  8  8   "
+    "    888 8   88  88  888    8    "
+    "      8 8   8   8   8           "
+    "    888 888 888 888 8      8    ";
+constexpr std::size_t block_cells = text_rows * text_columns;
+static_assert(banner_text.size() == block_cells);
+
+// A sphere lit from the upper left; 0 lets what is below show through.
+constexpr std::uint8_t bead[cell_size][cell_size] = {
+    {0, 0, 0, 23, 22, 22, 0, 0, 0, 0},
+    {0, 0, 25, 25, 23, 23, 20, 0, 0, 0},
+    {0, 26, 28, 28, 26, 24, 22, 20, 19, 0},
+    {0, 26, 29, 28, 26, 25, 22, 20, 19, 0},
+    {23, 26, 29, 29, 26, 25, 22, 20, 19, 17},
+    {21, 23, 25, 25, 23, 23, 20, 19, 18, 16},
+    {0, 23, 24, 24, 23, 21, 20, 19, 17, 0},
+    {0, 21, 22, 22, 21, 20, 19, 17, 16, 0},
+    {0, 0, 19, 19, 18, 17, 16, 0, 0, 0},
+    {0, 0, 0, 18, 17, 17, 0, 0, 0, 0},
+};
+
+// Cells of a block the text does not have are empty, rather than whatever
+// lies beyond the text.
+bool holds_bead(std::uint8_t block, std::uint16_t row, std::uint16_t column) {
+    const std::size_t index = std::size_t{block} * block_cells + row * text_columns + column;
+    return index < banner_text.size() && banner_text[index] == bead_character;
+}
+
+void draw_bead(std::uint16_t left, std::uint16_t top) {
+    std::uint8_t* const pixels = double_buffer.block;
+    for (std::uint16_t by = 0; by < cell_size; ++by)
+        for (std::uint16_t bx = 0; bx < cell_size; ++bx)
+            if (const std::uint8_t shade = bead[by][bx]; shade != 0)
+                pixels[static_cast<std::uint16_t>(left + bx + (top + by) * width)] =
+                    static_cast<std::uint8_t>(shade + shade_base);
+}
+
+}  // namespace
+
+BannerRamp save_banner_ramp() {
+    BannerRamp ramp{};
+    for (std::uint8_t i = 0; i < banner_ramp_size; ++i) get_dac_entry(banner_ramp_first + i, &ramp[i]);
+    return ramp;
+}
+
+void write_banner_ramp(const BannerRamp& ramp) {
+    for (std::uint8_t i = 0; i < banner_ramp_size; ++i) set_dac_entry(banner_ramp_first + shade_base + i, &ramp[i]);
+}
+
+void draw_bead_banner(std::uint8_t block, std::uint16_t top) {
+    for (std::uint16_t r = 0; r < text_rows; ++r) {
+        for (std::uint16_t c = 0; c < text_columns; ++c) {
+            // Every cell takes its two draws, bead or not, so the jitter
+            // sequence does not depend on the text.
+            const std::uint16_t jx = next_random() % 4;
+            const std::uint16_t jy = next_random() % 4;
+            if (holds_bead(block, r, c))
+                draw_bead(static_cast<std::uint16_t>(c * cell_size + jx),
+                          static_cast<std::uint16_t>(r * cell_size + jy + top));
+        }
+    }
+}
+
+void bead_banner(std::uint8_t block, std::uint16_t top, std::uint16_t frames) {
+    for (std::uint16_t frame = 0; frame < frames; ++frame) {
+        if (key_waiting()) return;
+        draw_bead_banner(block, top);
+        wait_retrace();
+        dbuf_present(double_buffer.block);
+        wait_ticks(1);
+    }
+}

@@ -1,5 +1,7 @@
 #include "effects/bead_banner.h"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "toolkit/frame_buffer.h"
@@ -13,6 +15,7 @@ constexpr std::uint16_t cell_size = 10;
 constexpr std::uint16_t width = 320;
 constexpr char bead_character = '8';
 constexpr std::uint8_t shade_base = 16;
+constexpr std::uint32_t window_bytes = 65536;
 
 // One block of 5 rows of 32 cells; the text has a single block.
 constexpr std::string_view banner_text =
@@ -45,13 +48,55 @@ bool holds_bead(std::uint8_t block, std::uint16_t row, std::uint16_t column) {
     return index < banner_text.size() && banner_text[index] == bead_character;
 }
 
+// A bead row as two blends, 8 pixels and 2: the DAC indexes to draw and a
+// mask of the pixels that are drawn at all, laid out as the bytes in memory.
+struct BeadRow {
+    std::uint64_t low_mask, low_colours;
+    std::uint16_t high_mask, high_colours;
+};
+
+constexpr std::array<BeadRow, cell_size> bead_rows = [] {
+    std::array<BeadRow, cell_size> rows{};
+    for (std::size_t by = 0; by < cell_size; ++by) {
+        std::array<std::uint8_t, cell_size> mask{}, colours{};
+        for (std::size_t bx = 0; bx < cell_size; ++bx) {
+            mask[bx] = bead[by][bx] != 0 ? 0xFF : 0x00;
+            colours[bx] = bead[by][bx] != 0 ? static_cast<std::uint8_t>(bead[by][bx] + shade_base) : 0;
+        }
+        const auto low = [](const std::array<std::uint8_t, cell_size>& bytes) {
+            return std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{bytes[0], bytes[1], bytes[2], bytes[3],
+                                                                            bytes[4], bytes[5], bytes[6], bytes[7]});
+        };
+        const auto high = [](const std::array<std::uint8_t, cell_size>& bytes) {
+            return std::bit_cast<std::uint16_t>(std::array<std::uint8_t, 2>{bytes[8], bytes[9]});
+        };
+        rows[by] = {low(mask), low(colours), high(mask), high(colours)};
+    }
+    return rows;
+}();
+
+template <typename Word>
+void blend(std::uint8_t* pixels, Word mask, Word colours) {
+    Word old;
+    std::memcpy(&old, pixels, sizeof old);
+    const Word blended = static_cast<Word>((old & ~mask) | colours);
+    std::memcpy(pixels, &blended, sizeof blended);
+}
+
 void draw_bead(std::uint16_t left, std::uint16_t top) {
     std::uint8_t* const pixels = double_buffer.block;
-    for (std::uint16_t by = 0; by < cell_size; ++by)
+    for (std::uint16_t by = 0; by < cell_size; ++by) {
+        const std::uint16_t start = static_cast<std::uint16_t>(left + (top + by) * width);
+        if (start <= window_bytes - cell_size) {
+            blend(pixels + start, bead_rows[by].low_mask, bead_rows[by].low_colours);
+            blend(pixels + start + 8, bead_rows[by].high_mask, bead_rows[by].high_colours);
+            continue;
+        }
+        // A row that runs past the end of the 64 KiB window continues at its start.
         for (std::uint16_t bx = 0; bx < cell_size; ++bx)
             if (const std::uint8_t shade = bead[by][bx]; shade != 0)
-                pixels[static_cast<std::uint16_t>(left + bx + (top + by) * width)] =
-                    static_cast<std::uint8_t>(shade + shade_base);
+                pixels[static_cast<std::uint16_t>(start + bx)] = static_cast<std::uint8_t>(shade + shade_base);
+    }
 }
 
 }  // namespace

@@ -29,14 +29,13 @@ void run_frames(Step step) {
 
 }  // namespace
 
+// Every byte is stored, changed or not, so that the loops compile to vector code.
 void brighten_top_step() {
-    for (std::uint8_t& p : top_rows(brightened_rows))
-        if (p < 255) ++p;
+    for (std::uint8_t& p : top_rows(brightened_rows)) p = static_cast<std::uint8_t>(p < 255 ? p + 1 : p);
 }
 
 void fade_down_step() {
-    for (std::uint8_t& p : top_rows(faded_rows))
-        if (p > fade_step) p = static_cast<std::uint8_t>(p - fade_step);
+    for (std::uint8_t& p : top_rows(faded_rows)) p = static_cast<std::uint8_t>(p > fade_step ? p - fade_step : p);
 }
 
 void brighten_top() { run_frames(brighten_top_step); }

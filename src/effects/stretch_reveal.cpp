@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "effects/line_copy.h"
 #include "show/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
@@ -18,10 +19,13 @@ constexpr std::uint16_t stop_line = 100;
 void scratch_copy_dbuf() { std::memcpy(scratch_buffer.block, double_buffer.block, image_bytes); }
 
 void stretch_reveal_frame(std::uint16_t n) {
-    const std::uint8_t* const lines = scratch_buffer.block + n * width;
-    // Each copy writes two rows and the next one, a row higher, overwrites
-    // the upper of them, so only the last copy's upper row survives.
-    for (std::uint16_t m = n; m >= 1; --m) std::memcpy(double_buffer.block + m * width, lines, 2 * width);
+    const std::uint8_t* const line_n = scratch_buffer.block + n * width;
+    const std::uint8_t* const line_below = line_n + width;
+    // The two-line copies run from row n up to row 1, each overwriting the
+    // upper line of the one before; what survives is line n + 1 on rows n + 1
+    // up to 2 and line n on row 1, so only those are written, in the same order.
+    for (std::uint16_t m = n; m >= 1; --m) copy_line(double_buffer.block + (m + 1) * width, line_below);
+    copy_line(double_buffer.block + width, line_n);
 }
 
 void stretch_reveal() {

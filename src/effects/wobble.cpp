@@ -1,8 +1,10 @@
 #include "effects/wobble.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
+#include "effects/line_copy.h"
 #include "effects/sine_table.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
@@ -16,8 +18,8 @@ constexpr std::uint16_t frames_per_pass = 36;
 constexpr std::uint16_t angle_step = 10;
 constexpr std::uint16_t fixed_bend_angle = 180;
 
-// Source offsets of one row relative to the row's own start: x plus the
-// column's vertical shift in whole rows, wrapped to 16 bits.
+// Where each pixel of a row is fetched, relative to the row's own source
+// offset: x plus the column's vertical shift in whole rows, wrapped to 16 bits.
 using ColumnOffsets = std::array<std::uint16_t, width>;
 
 ColumnOffsets column_offsets(std::uint16_t angle, WobbleFormula formula) {
@@ -31,40 +33,57 @@ ColumnOffsets column_offsets(std::uint16_t angle, WobbleFormula formula) {
     return offsets;
 }
 
-std::uint16_t row_start(std::uint16_t y, std::uint16_t angle) {
+// The source offset of pixel (0, y): the row moved sideways by its sine.
+std::uint16_t row_source(std::uint16_t y, std::uint16_t angle) {
     return static_cast<std::uint16_t>(y * width + sine_table[y + angle]);
 }
 
-// `count` bytes of the source window from offset `from` on, continuing at
-// offset 0 past the window's end.
-void copy_wrapped(std::uint8_t* to, const std::uint8_t* source, std::uint16_t from, std::uint16_t count) {
+// One row of the source window from offset `from` on, continuing at offset 0
+// past the window's end.
+void copy_row(std::uint8_t* to, const std::uint8_t* source, std::uint16_t from) {
     const std::uint32_t before_end = window_bytes - from;
-    if (count <= before_end) {
-        std::memcpy(to, source + from, count);
+    if (before_end >= width) {
+        copy_line(to, source + from);
         return;
     }
     std::memcpy(to, source + from, before_end);
-    std::memcpy(to + before_end, source, count - before_end);
+    std::memcpy(to + before_end, source, width - before_end);
 }
 
-// Every row of a row-only frame is one run of the source, shifted as a whole.
-void shift_rows(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, bool skip_first_pixel) {
+// A row-only frame: every row is one shifted run of the source.
+void shift_rows(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle) {
+    for (std::uint16_t y = 0; y < height; ++y) copy_row(destination + y * width, source, row_source(y, angle));
+}
+
+// Where fetched pixel k of eight goes in the word that stores them: its byte
+// at the k-th lowest address.
+constexpr unsigned byte_shift(unsigned k) { return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k; }
+
+// A frame that moves columns too: a fetch per pixel. The offsets of a row are
+// worked out together first, and eight fetched pixels go out in one store.
+void gather_rows(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle,
+                 const ColumnOffsets& columns) {
     for (std::uint16_t y = 0; y < height; ++y) {
-        const std::uint16_t first = (skip_first_pixel && y == 0) ? 1 : 0;
-        const std::uint16_t row = static_cast<std::uint16_t>(y * width);
-        copy_wrapped(destination + row + first, source, static_cast<std::uint16_t>(row_start(y, angle) + first),
-                     width - first);
+        const std::uint16_t base = row_source(y, angle);
+        std::array<std::uint16_t, width> from;
+        for (std::uint16_t x = 0; x < width; ++x) from[x] = static_cast<std::uint16_t>(base + columns[x]);
+        std::uint8_t* const out = destination + y * width;
+        for (std::uint16_t x = 0; x < width; x += 8) {
+            std::uint64_t eight = 0;
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) eight |= std::uint64_t{source[from[x + k]]} << byte_shift(k);
+            std::memcpy(out + x, &eight, 8);
+        }
     }
 }
 
-// Pixel by pixel in screen order, so that a destination that shares the
-// source's window reads the frame's own earlier writes, as the original loop
-// does.
-void gather(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, const ColumnOffsets& columns,
-            bool skip_first_pixel) {
+// A destination inside the source's window reads the frame's own earlier
+// writes, so it goes pixel by pixel in screen order, as the effect always has.
+void gather_in_screen_order(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle,
+                            const ColumnOffsets& columns, bool skip_first_pixel) {
     for (std::uint16_t y = 0; y < height; ++y) {
-        const std::uint16_t base = row_start(y, angle);
-        std::uint8_t* out = destination + y * width;
+        const std::uint16_t base = row_source(y, angle);
+        std::uint8_t* const out = destination + y * width;
         for (std::uint16_t x = (skip_first_pixel && y == 0) ? 1 : 0; x < width; ++x)
             out[x] = source[static_cast<std::uint16_t>(base + columns[x])];
     }
@@ -80,10 +99,18 @@ bool windows_overlap(const std::uint8_t* a, const std::uint8_t* b) {
 
 void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, WobbleFormula formula,
                   bool skip_first_pixel) {
-    if (formula == WobbleFormula::rows && !windows_overlap(destination, source))
-        shift_rows(destination, source, angle, skip_first_pixel);
+    if (windows_overlap(destination, source)) {
+        gather_in_screen_order(destination, source, angle, column_offsets(angle, formula), skip_first_pixel);
+        return;
+    }
+    // With separate windows no fetch can see a write, so the skipped pixel
+    // can simply be put back afterwards.
+    const std::uint8_t first_pixel = destination[0];
+    if (formula == WobbleFormula::rows)
+        shift_rows(destination, source, angle);
     else
-        gather(destination, source, angle, column_offsets(angle, formula), skip_first_pixel);
+        gather_rows(destination, source, angle, column_offsets(angle, formula));
+    if (skip_first_pixel) destination[0] = first_pixel;
 }
 
 void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t passes, std::uint8_t mode) {

@@ -59,6 +59,7 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
     const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"file", "retrace", "time_ms", "mode"}));
+    EXPECT_EQ(rows[1][3], "13h") << "the show's frames come first";
     EXPECT_EQ(rows.back()[3], "03h") << "the credits in text mode end the record";
     std::uint64_t previous = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -71,6 +72,19 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
         EXPECT_NEAR(std::stod(rows[i][2]), retrace * 359'200.0 / 25'175.0, 0.001);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames" / "frames.csv.partial"));
+}
+
+TEST(DrowsmereCommand, AKeyBeforeTheShowLeavesThePictureOneRevealFrameAndTheCredits) {
+    TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
+    const Outcome o = run_in(dir.path(), "--frames frames --key-at 0");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
+    const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1][3], "13h");
+    EXPECT_EQ(rows[2][3], "13h");
+    EXPECT_EQ(rows[3][3], "03h");
 }
 
 TEST(DrowsmereCommand, MissingPictureIsReportedOnStandardOutput) {

@@ -113,6 +113,14 @@ TEST(WholeShow, EveryStageShowsItsFramesInOrder) {
         for (const Image& frame : expected) ASSERT_EQ(next().memory, frame) << "mode-0 wobble frame " << i - wobble_start;
     }
 
+    // Three ticks after the wobble's last retrace brighten presents its first
+    // frame, which the next retrace shows.
+    {
+        using namespace pc::timeline;
+        const pc::Time third_tick = (retrace_start(d[i - 1].retrace) / tick_period + 3) * tick_period;
+        EXPECT_EQ(d.at(i).retrace, static_cast<std::uint64_t>(third_tick / frame_period + 1));
+    }
+
     // Brighten: rows 0-139 go up by one a frame, 255 at most.
     Image brightened = banner_final;
     for (int k = 1; k <= 32; ++k) {

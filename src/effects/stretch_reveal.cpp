@@ -19,6 +19,8 @@ constexpr std::uint16_t stop_line = 100;
 void scratch_copy_dbuf() { std::memcpy(scratch_buffer.block, double_buffer.block, image_bytes); }
 
 void stretch_reveal_frame(std::uint16_t n) {
+    // Line n + 1 must be a line of the image; no other frame exists.
+    if (n < 1 || n > first_line) return;
     const std::uint8_t* const line_n = scratch_buffer.block + n * width;
     const std::uint8_t* const line_below = line_n + width;
     // The two-line copies run from row n up to row 1, each overwriting the

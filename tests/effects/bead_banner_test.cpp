@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "effects/bead_banner.h"
+#include "effects/recorded_run.h"
 #include "pc/default_palette.h"
 #include "pc/timeline.h"
 #include "support/guest_run.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using testing_support::GuestMachine;
-using testing_support::RecordingDisplay;
 
 constexpr std::uint8_t untouched = 7;  // no shade + 16 is 7
 
@@ -34,23 +34,20 @@ struct BannerRun {
     std::vector<testing_support::RecordedFrame> shown;
 };
 
-BannerRun run_banner(std::uint8_t block, std::uint16_t frames, pc::Time key_at = -1) {
-    GuestMachine guest;
-    RecordingDisplay display;
-    guest.machine.attach(display);
-    if (key_at >= 0) guest.machine.keyboard().schedule(key_at, {0x39, ' '});
+BannerRun run_banner(std::uint8_t block, std::uint16_t frames, pc::Time key_at = testing_support::no_key) {
     BannerRun run;
     random_state = 1;
-    run.result = guest.run([&] {
+    auto recorded = testing_support::run_recorded([&] {
         set_video_mode(0x13);
         dbuf_alloc(200);
         dbuf_clear(untouched);
         bead_banner(block, 140, frames);
         run.image.assign(double_buffer.block, double_buffer.block + 64000);
         dbuf_free();
-    });
+    }, key_at);
+    run.result = recorded.result;
     run.random_state_after = random_state;
-    run.shown = display.distinct();
+    run.shown = std::move(recorded.distinct);
     random_state = 1;
     return run;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "effects/brighten_fade.h"
+#include "effects/recorded_run.h"
 #include "pc/timeline.h"
 #include "support/guest_run.h"
 #include "toolkit/frame_buffer.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using testing_support::GuestMachine;
-using testing_support::RecordingDisplay;
 
 // Every value 0-255 along each row, shifted by the row so that columns differ too.
 std::uint8_t start_value(int x, int y) { return static_cast<std::uint8_t>(x + y); }
@@ -24,13 +24,9 @@ struct EffectRun {
     std::vector<testing_support::RecordedFrame> shown;
 };
 
-EffectRun run_effect(void (*effect)(), pc::Time key_at = -1) {
-    GuestMachine guest;
-    RecordingDisplay display;
-    guest.machine.attach(display);
-    if (key_at >= 0) guest.machine.keyboard().schedule(key_at, {0x39, ' '});
+EffectRun run_effect(void (*effect)(), pc::Time key_at = testing_support::no_key) {
     EffectRun run;
-    run.result = guest.run([&] {
+    auto recorded = testing_support::run_recorded([&] {
         set_video_mode(0x13);
         dbuf_alloc(200);
         for (int y = 0; y < 200; ++y)
@@ -38,8 +34,9 @@ EffectRun run_effect(void (*effect)(), pc::Time key_at = -1) {
         effect();
         run.image.assign(double_buffer.block, double_buffer.block + 64000);
         dbuf_free();
-    });
-    run.shown = display.distinct();
+    }, key_at);
+    run.result = recorded.result;
+    run.shown = std::move(recorded.distinct);
     return run;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "effects/recorded_run.h"
 #include "effects/stretch_reveal.h"
 #include "pc/timeline.h"
 #include "show/scratch_buffer.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using testing_support::GuestMachine;
-using testing_support::RecordingDisplay;
 
 using Image = std::vector<std::uint8_t>;
 
@@ -30,13 +30,9 @@ struct RevealRun {
     std::vector<testing_support::RecordedFrame> shown;
 };
 
-RevealRun run_reveal(pc::Time key_at = -1) {
-    GuestMachine guest;
-    RecordingDisplay display;
-    guest.machine.attach(display);
-    if (key_at >= 0) guest.machine.keyboard().schedule(key_at, {0x39, ' '});
+RevealRun run_reveal(pc::Time key_at = testing_support::no_key) {
     RevealRun run;
-    run.result = guest.run([&] {
+    auto recorded = testing_support::run_recorded([&] {
         set_video_mode(0x13);
         dbuf_alloc(200);
         scratch_alloc(200);
@@ -48,8 +44,9 @@ RevealRun run_reveal(pc::Time key_at = -1) {
         run.image.assign(double_buffer.block, double_buffer.block + 64000);
         scratch_free();
         dbuf_free();
-    });
-    run.shown = display.distinct();
+    }, key_at);
+    run.result = recorded.result;
+    run.shown = std::move(recorded.distinct);
     return run;
 }
 
@@ -103,6 +100,12 @@ TEST(StretchReveal, AFrameLeavesWhatItsTwoLineCopiesWouldHaveLeft) {
             for (int m = n; m >= 1; --m) std::memcpy(expected.data() + m * 320, scratch_buffer.block + n * 320, 640);
             stretch_reveal_frame(n);
             ASSERT_EQ(Image(double_buffer.block, double_buffer.block + 64320), expected) << "n = " << n;
+        }
+        // Frames without two lines of the image to copy leave it alone.
+        const Image before(double_buffer.block, double_buffer.block + 65536);
+        for (std::uint16_t n : {0, 199, 200, 65535}) {
+            stretch_reveal_frame(n);
+            ASSERT_EQ(Image(double_buffer.block, double_buffer.block + 65536), before) << "n = " << n;
         }
         scratch_free();
         dbuf_free();

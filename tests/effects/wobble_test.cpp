@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "effects/recorded_run.h"
 #include "effects/reference_wobble.h"
 #include "effects/sine_table.h"
 #include "effects/wobble.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-using testing_support::GuestMachine;
-using testing_support::RecordingDisplay;
 using testing_support::reference_wobble;
 using testing_support::reference_wobble_frame;
 using testing_support::wobble_image;
@@ -157,13 +156,10 @@ struct RecordedCall {
     std::vector<std::uint8_t> screen_before;
 };
 
-RecordedCall record_call(const std::vector<std::uint8_t>& source_bytes, Call call, pc::Time key_at = -1) {
-    GuestMachine guest;
-    RecordingDisplay display;
-    guest.machine.attach(display);
-    if (key_at >= 0) guest.machine.keyboard().schedule(key_at, {0x39, ' '});
+RecordedCall record_call(const std::vector<std::uint8_t>& source_bytes, Call call,
+                         pc::Time key_at = testing_support::no_key) {
     RecordedCall recorded;
-    recorded.result = guest.run([&] {
+    auto run = testing_support::run_recorded([&] {
         set_video_mode(0x13);
         // The source is a DOS block, addressed through its 64 KiB window.
         std::uint8_t* source = pc::dos_allocate(64320);
@@ -171,8 +167,9 @@ RecordedCall record_call(const std::vector<std::uint8_t>& source_bytes, Call cal
         std::fill_n(screen, wobble_image, std::uint8_t{0x5A});
         recorded.screen_before.assign(screen, screen + wobble_image);
         wobble(screen, source, call.passes, call.mode);
-    });
-    recorded.frames = display.frames;
+    }, key_at);
+    recorded.result = run.result;
+    recorded.frames = std::move(run.frames);
     return recorded;
 }
 

@@ -47,10 +47,15 @@ std::vector<std::vector<std::string>> read_csv(const std::filesystem::path& path
     return rows;
 }
 
+// The command in `dir`, with our own picture there as eye.dat.
+Outcome run_with_picture(const TempDir& dir, const std::string& arguments) {
+    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
+    return run_in(dir.path(), arguments);
+}
+
 TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
-    const Outcome o = run_in(dir.path(), "--frames frames");
+    const Outcome o = run_with_picture(dir, "--frames frames");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("Not bad for 7 hours work ;)\n"), std::string::npos);
@@ -76,8 +81,7 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
 
 TEST(DrowsmereCommand, AKeyBeforeTheShowLeavesThePictureOneRevealFrameAndTheCredits) {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
-    const Outcome o = run_in(dir.path(), "--frames frames --key-at 0");
+    const Outcome o = run_with_picture(dir, "--frames frames --key-at 0");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
     const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
@@ -96,8 +100,7 @@ TEST(DrowsmereCommand, MissingPictureIsReportedOnStandardOutput) {
 
 TEST(DrowsmereCommand, MemoryOptionReachesThePictureBlockFailure) {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
-    const Outcome o = run_in(dir.path(), "--frames f --memory 188");
+    const Outcome o = run_with_picture(dir, "--frames f --memory 188");
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
 }

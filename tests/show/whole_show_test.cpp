@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "effects/recorded_run.h"
 #include "effects/reference_wobble.h"
 #include "effects/sine_table.h"
 #include "pc/default_palette.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-using testing_support::GuestMachine;
 using testing_support::RecordedFrame;
-using testing_support::RecordingDisplay;
 using testing_support::TempDir;
 using Image = std::vector<std::uint8_t>;
 
@@ -29,21 +28,15 @@ struct ShowRecording {
     std::vector<RecordedFrame> frames;  // only those that differ from the one before
 };
 
-ShowRecording record_show(pc::Time key_at = -1) {
+ShowRecording record_show(pc::Time key_at = testing_support::no_key) {
     TempDir dir;
     dir.write("eye.dat", testing_support::standard_pcx().bytes);
     pc::MachineConfig config;
     config.current_directory = dir.path();
-    GuestMachine guest(config);
-    RecordingDisplay display;
-    guest.machine.attach(display);
-    if (key_at >= 0) guest.machine.keyboard().schedule(key_at, {0x39, ' '});
     random_state = 1;
-    ShowRecording recording;
-    recording.result = guest.run([] { show::main(); });
+    auto run = testing_support::run_recorded([] { show::main(); }, key_at, config);
     random_state = 1;
-    recording.frames = display.distinct();
-    return recording;
+    return {run.result, std::move(run.distinct)};
 }
 
 std::vector<std::uint8_t> row(const Image& image, int y) { return {image.begin() + y * 320, image.begin() + (y + 1) * 320}; }

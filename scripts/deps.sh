@@ -7,8 +7,8 @@ set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "g++ cmake make pkg-config libpng-dev" ;;
-        test) echo "libgtest-dev libgmock-dev" ;;
+        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev" ;;
+        test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium" ;;
         bench) echo "libbenchmark-dev" ;;
         *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
     esac

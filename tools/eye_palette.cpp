@@ -24,26 +24,14 @@ constexpr std::array<HueKey, 12> kHueKeys{{
     {18.0, 9.0, 14.0},   // iris rim, deep brown
     {30.0, 12.0, 26.0},  // iris
     {40.0, 15.0, 31.0},  // amber iris fibres
-    {50.0, 19.0, 24.0},  // shadowed skin, caruncle
-    {60.0, 20.0, 22.0},  // skin
-    {68.0, 17.0, 21.0},
-    {75.0, 13.0, 17.0},  // lit skin
-    {84.0, 5.0, 6.0},    // eyeball in shade
-    {92.0, 0.0, -1.0},
+    {52.0, 21.0, 25.0},  // shadowed skin, caruncle
+    {62.0, 22.0, 24.0},  // skin
+    {70.0, 20.0, 23.0},
+    {78.0, 15.0, 18.0},  // lit skin
+    {86.0, 5.0, 6.0},    // eyeball in shade
+    {93.0, 0.0, -1.0},
     {100.0, 0.0, 0.0},
 }};
-
-double lightness_of_index(int index) {
-    if (index <= kEyeDarkestIndex) {
-        return kDarkestLightness * index / kEyeDarkestIndex;
-    }
-    if (index <= kEyeBrightestIndex) {
-        return kDarkestLightness + (kBrightestLightness - kDarkestLightness) *
-                                       (index - kEyeDarkestIndex) / (kEyeBrightestIndex - kEyeDarkestIndex);
-    }
-    return kBrightestLightness + (100.0 - kBrightestLightness) * (index - kEyeBrightestIndex) /
-                                     (255 - kEyeBrightestIndex);
-}
 
 HueKey hue_at(double lightness) {
     for (std::size_t i = 1; i < kHueKeys.size(); ++i) {
@@ -80,38 +68,79 @@ std::array<double, 3> lab_to_srgb(const HueKey& lab) {
     return {srgb_encode(r), srgb_encode(g), srgb_encode(b)};
 }
 
+double channel_sum(double lightness) {
+    const auto rgb = lab_to_srgb(hue_at(lightness));
+    return 63.0 * (rgb[0] + rgb[1] + rgb[2]);
+}
+
+// Across the picture's entries the lightness is spaced so that the summed
+// DAC value climbs evenly: about one DAC step per entry, which is exactly
+// what the ramp has to spend. Above and below, the few steps left are spread
+// evenly in lightness.
+double lightness_of_index(int index) {
+    if (index <= kEyeDarkestIndex) {
+        return kDarkestLightness * index / kEyeDarkestIndex;
+    }
+    if (index > kEyeBrightestIndex) {
+        return kBrightestLightness +
+               (100.0 - kBrightestLightness) * (index - kEyeBrightestIndex) / (255 - kEyeBrightestIndex);
+    }
+    const double low = channel_sum(kDarkestLightness);
+    const double high = channel_sum(kBrightestLightness);
+    const double goal = low + (high - low) * (index - kEyeDarkestIndex) / (kEyeBrightestIndex - kEyeDarkestIndex);
+    double lo = kDarkestLightness;
+    double hi = kBrightestLightness;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (channel_sum(mid) < goal ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 }  // namespace
 
 Palette make_eye_palette() {
     // Six bits a component leave only about 180 one-step increases between
-    // black and white. Walking the ramp one DAC step at a time, always on the
-    // component furthest behind the colour wanted, spends them so that every
-    // entry the picture uses is a little brighter than the one before it,
-    // and no component ever falls, whatever weights a luminance uses.
+    // black and white. Walking the ramp one DAC step at a time spends them so
+    // that every entry the picture uses is a little brighter than the one
+    // before it, and no component ever falls, whatever weights a luminance
+    // uses. Where the ramp climbs slower than one step an entry, the step
+    // goes to the component the colours just ahead need most, which keeps
+    // the hue on course.
+    constexpr int kLookAhead = 8;
+    std::array<std::array<double, 3>, 256> wanted{};
+    std::array<double, 3> highest{};
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const auto rgb = lab_to_srgb(hue_at(lightness_of_index(static_cast<int>(i))));
+        for (std::size_t k = 0; k < 3; ++k) {
+            highest[k] = std::max(highest[k], rgb[k] * 63.0);
+        }
+        wanted[i] = highest;
+    }
+
     Palette palette;
-    std::array<double, 3> wanted{};
     std::array<int, 3> current{};
     for (int i = 0; i < 256; ++i) {
-        const auto rgb = lab_to_srgb(hue_at(lightness_of_index(i)));
-        for (std::size_t k = 0; k < 3; ++k) {
-            wanted[k] = std::max(wanted[k], rgb[k] * 63.0);
-        }
-        const bool must_rise = i > kEyeDarkestIndex && i <= kEyeBrightestIndex;
-        bool rose = false;
-        while (true) {
+        const auto& now = wanted[static_cast<std::size_t>(i)];
+        auto step_towards = [&](const std::array<double, 3>& goal, double least) {
             std::size_t behind = 3;
-            double deficit = must_rise && !rose ? -1e9 : 0.5;
             for (std::size_t k = 0; k < 3; ++k) {
-                if (current[k] < 63 && wanted[k] - current[k] > deficit) {
-                    deficit = wanted[k] - current[k];
+                if (current[k] < 63 && goal[k] - current[k] > least) {
+                    least = goal[k] - current[k];
                     behind = k;
                 }
             }
-            if (behind == 3) {
-                break;
+            if (behind != 3) {
+                ++current[behind];
             }
-            ++current[behind];
+            return behind != 3;
+        };
+        bool rose = false;
+        while (step_towards(now, 0.5)) {
             rose = true;
+        }
+        if (!rose && i > kEyeDarkestIndex && i <= kEyeBrightestIndex) {
+            step_towards(wanted[static_cast<std::size_t>(std::min(255, i + kLookAhead))], -1e9);
         }
         palette[static_cast<std::size_t>(i)] = Rgb6{static_cast<std::uint8_t>(current[0]),
                                                     static_cast<std::uint8_t>(current[1]),

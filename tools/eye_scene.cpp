@@ -49,11 +49,11 @@ double upper_skin(const EyeGeometry& eye, double x, double y) {
     // Lid skin bulges over the eyeball: lit across its middle, more so
     // towards the inner side where the light comes from.
     const double u = clamp01((margin - y) / std::max(1.0, margin - fold));
-    double lid = 0.62 + 0.06 * std::sin(kPi * std::pow(u, 0.8)) + 0.03 * (1.0 - t);
+    double lid = 0.58 + 0.06 * std::sin(kPi * std::pow(u, 0.8)) + 0.03 * (1.0 - t);
     lid += 0.04 * gauss(u - 0.45, 0.25) * gauss(t - 0.4, 0.3);
 
     const double above = fold - y;
-    const double brow = 0.60 + 0.13 * smoothstep(0.0, 36.0, above) - 0.04 * t;
+    const double brow = 0.56 + 0.14 * smoothstep(0.0, 36.0, above) - 0.04 * t;
 
     const double w = smoothstep(-2.0, 2.0, above);
     double tone = lid * (1.0 - w) + brow * w;
@@ -71,7 +71,7 @@ double upper_skin(const EyeGeometry& eye, double x, double y) {
 double lower_skin(const EyeGeometry& eye, double x, double y) {
     const double below = y - eye.lower_lid(x);
     const double t = eye.along(x);
-    double tone = 0.62 + 0.06 * smoothstep(25.0, 70.0, below) + 0.03 * (1.0 - t);
+    double tone = 0.58 + 0.07 * smoothstep(25.0, 70.0, below) + 0.03 * (1.0 - t);
     // Lower lid puffs out a little, then the tear trough shades.
     tone += 0.04 * gauss(below - 9.0, 6.0);
     tone -= 0.10 * gauss(below - 24.0, 9.0) * (0.5 + 0.5 * gauss(t - 0.3, 0.4));
@@ -117,9 +117,9 @@ double iris_tone(const EyeGeometry& eye, double r, double theta) {
 
     double tone;
     if (q < collarette) {
-        tone = 0.24 + 0.10 * smoothstep(0.0, collarette, q);
+        tone = 0.21 + 0.10 * smoothstep(0.0, collarette, q);
     } else {
-        tone = 0.30 - 0.06 * smoothstep(collarette, 1.0, q);
+        tone = 0.27 - 0.06 * smoothstep(collarette, 1.0, q);
     }
     tone += 0.10 * gauss(q - collarette, 0.035);
     // Pupillary ruff: the dark frill at the pupil's edge.

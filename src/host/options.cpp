@@ -37,6 +37,24 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.frames_dir = v;
              return {};
          }},
+        {"--record", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--record needs a file name (FILE.gif)";
+             o.record_file = v;
+             return {};
+         }},
+        {"--terminal-graphics", [&](const std::string& v) -> std::string {
+             static const std::map<std::string, TerminalGraphics> modes = {
+                 {"auto", TerminalGraphics::automatic},
+                 {"symbols", TerminalGraphics::symbols},
+                 {"sixels", TerminalGraphics::sixels},
+                 {"kitty", TerminalGraphics::kitty},
+             };
+             const auto mode = modes.find(v);
+             if (mode == modes.end()) return "--terminal-graphics needs auto, symbols, sixels or kitty, not '" + v + "'";
+             o.terminal_graphics = mode->second;
+             o.terminal = true;
+             return {};
+         }},
         {"--dir", [&](const std::string& v) -> std::string {
              if (v.empty()) return "--dir needs a folder";
              o.dos_dir = v;
@@ -66,6 +84,10 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             o.show_help = true;
+            continue;
+        }
+        if (argument == "--terminal") {
+            o.terminal = true;
             continue;
         }
         if (argument == "--version") {
@@ -103,7 +125,14 @@ std::string usage_text(const std::string& program) {
     return "Usage: " + program + " [OPTION]...\n"
            "Runs the program on a virtual VGA PC, reading its files from the current folder.\n"
            "\n"
-           "Front ends:\n"
+           "Front ends (without any: a window if there is a display, else the terminal\n"
+           "if standard output is one):\n"
+           "  --terminal         show the program in this terminal, at its own pace\n"
+           "  --terminal-graphics MODE\n"
+           "                     how the terminal draws: auto (default), symbols, sixels\n"
+           "                     or kitty; implies --terminal\n"
+           "  --record FILE.gif  write the whole run as one animated GIF; on the virtual\n"
+           "                     clock unless a terminal or window shows it too\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
            "\n"

@@ -11,8 +11,15 @@
 
 namespace host {
 
+// How the terminal front end draws pictures: cells of coloured symbols, or
+// the terminal's own graphics where it has them.
+enum class TerminalGraphics { automatic, symbols, sixels, kitty };
+
 struct Options {
     std::optional<std::filesystem::path> frames_dir;
+    std::optional<std::filesystem::path> record_file;
+    bool terminal = false;
+    TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
     std::filesystem::path dos_dir = ".";  // the program's current folder
     std::vector<double> key_at_seconds;
     std::uint32_t memory_kib = pc::default_conventional_memory / 1024;

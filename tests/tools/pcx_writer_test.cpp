@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 197, 0}},
         RowCase{"runs_of_two_values_back_to_back", concat({repeat(70, 3), repeat(2, 230)}),
                 {255, 3, 199, 3, 194, 230}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(EncodeRow, NeverWritesAnEmptyRunOrAHighLiteral) {
     // Every value, alone and in runs of 1..130: the coded row must read back

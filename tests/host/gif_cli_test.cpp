@@ -1,0 +1,132 @@
+// --record as a user runs it, against the frame export of the same run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <png.h>
+
+#include "gif_decoded.h"
+#include "support/guest_run.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+int run_show(const std::filesystem::path& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.string() + "' && '" + DROWSMERE_BINARY_DIR + "/drowsmere' --dir '" +
+                                DROWSMERE_ASSETS_DIR + "' " + arguments + " >out.txt 2>err.txt </dev/null";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+struct ExportedFrame {
+    std::string file;
+    double time_ms;
+    std::string mode;
+};
+
+std::vector<ExportedFrame> read_index(const std::filesystem::path& csv) {
+    std::ifstream in(csv);
+    std::vector<ExportedFrame> frames;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string file, retrace, time, mode;
+        std::getline(s, file, ',');
+        std::getline(s, retrace, ',');
+        std::getline(s, time, ',');
+        std::getline(s, mode, ',');
+        frames.push_back({file, std::stod(time), mode});
+    }
+    return frames;
+}
+
+// An exported frame as RGB, scaled to the recording's 640x400 screen.
+std::vector<host::Rgb8> read_png_on_gif_screen(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<host::Rgb8> pixels(static_cast<std::size_t>(image.width * image.height));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        ADD_FAILURE() << "cannot decode " << path;
+        return {};
+    }
+    const int sx = 640 / static_cast<int>(image.width), sy = 400 / static_cast<int>(image.height);
+    std::vector<host::Rgb8> screen(640 * 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            screen[static_cast<std::size_t>(y * 640 + x)] = pixels[static_cast<std::size_t>((y / sy) * static_cast<int>(image.width) + x / sx)];
+    return screen;
+}
+
+TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
+    TempDir dir;
+    ASSERT_EQ(run_show(dir.path(), "--frames frames --record show.gif"), 1);
+    const auto exported = read_index(dir.path() / "frames" / "frames.csv");
+    ASSERT_FALSE(exported.empty());
+    const auto gif = gif_testing::decode_gif(dir.path() / "show.gif");
+    ASSERT_EQ(gif.width, 640);
+    ASSERT_EQ(gif.height, 400);
+
+    // Each exported frame starts at its time, rounded to centiseconds from the
+    // first; one that shows the same colours as the one before is no new
+    // frame; one that would last under 2 cs gives way to the next.
+    struct Expected {
+        long start;
+        std::vector<host::Rgb8> picture;
+    };
+    const double origin = exported.front().time_ms;
+    std::vector<Expected> expected;
+    for (const ExportedFrame& f : exported) {
+        auto picture = read_png_on_gif_screen(dir.path() / "frames" / f.file);
+        if (!expected.empty() && picture == expected.back().picture) continue;
+        const long start = std::lround((f.time_ms - origin) / 10.0);
+        if (!expected.empty() && start - expected.back().start < 2) {
+            expected.back().picture = std::move(picture);
+        } else {
+            expected.push_back({start, std::move(picture)});
+        }
+    }
+    ASSERT_EQ(gif.frames.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (i + 1 < expected.size()) {
+            EXPECT_EQ(gif.frames[i].delay_cs, expected[i + 1].start - expected[i].start) << "frame " << i;
+        }
+        EXPECT_TRUE(gif.frames[i].shown == expected[i].picture) << "frame " << i << " shows other colours";
+    }
+
+    // The show ends 20 ticks after its credits, which a retrace shows up to one frame later.
+    ASSERT_EQ(exported.back().mode, "03h");
+    const double tick_ms = 65'536'000.0 / 1'193'182.0, retrace_ms = 800.0 * 449.0 / 25'175.0;
+    const double latest_end = exported.back().time_ms + 20 * tick_ms;
+    const double total_ms = gif.total_cs() * 10.0;
+    EXPECT_LE(total_ms, latest_end - origin + 5.0);
+    EXPECT_GE(total_ms, latest_end - retrace_ms - tick_ms - origin - 5.0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "show.gif.partial"));
+}
+
+TEST(RecordCommand, AnEarlyExitRecordsWhatWasShownOrNothing) {
+    TempDir dir;
+    // No picture to load: the program exits before the first retrace.
+    const std::string command = "cd '" + dir.path().string() + "' && '" + DROWSMERE_BINARY_DIR +
+                                "/drowsmere' --record none.gif >out.txt 2>err.txt </dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << "the program's own status";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif.partial"));
+    std::ifstream err(dir.path() / "err.txt");
+    std::stringstream text;
+    text << err.rdbuf();
+    EXPECT_NE(text.str().find("none.gif was not written"), std::string::npos) << text.str();
+}
+
+}  // namespace

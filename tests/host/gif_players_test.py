@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""A recording of the show as three independent players see it: Pillow,
+ffmpeg and a browser (headless Chromium), against the frame export of the
+same run. Usage: gif_players_test.py DROWSMERE ASSETS_DIR  (exit 77: skipped)"""
+import base64
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+failures = []
+
+
+def fail(message):
+    print("FAIL:", message)
+    failures.append(message)
+
+
+def expected_frames(folder, load_rgb):
+    """The frames a player must show and their delays, from the frame export:
+    starts rounded to centiseconds from the first frame, a frame that shows
+    the same colours as the one before is no new frame, and one that would
+    last under 2 cs gives way to the next."""
+    with open(os.path.join(folder, "frames.csv")) as index:
+        rows = list(csv.DictReader(index))
+    origin = float(rows[0]["time_ms"])
+    frames = []  # [start_cs, rgb bytes]
+    for row in rows:
+        picture = load_rgb(os.path.join(folder, row["file"]))
+        if frames and picture == frames[-1][1]:
+            continue
+        start = round((float(row["time_ms"]) - origin) / 10.0)
+        if frames and start - frames[-1][0] < 2:
+            frames[-1][1] = picture
+        else:
+            frames.append([start, picture])
+    delays = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
+    return [f[1] for f in frames], delays
+
+
+def check_pillow(gif_path, frames_dir):
+    try:
+        from PIL import Image
+    except ImportError:
+        print("skipped: Pillow is not installed")
+        return None
+
+    def png_on_gif_screen(path):
+        with Image.open(path) as png:
+            picture = png.convert("RGB")
+            return picture.resize((640, 400), Image.NEAREST).tobytes()
+
+    pictures, delays = expected_frames(frames_dir, png_on_gif_screen)
+    with Image.open(gif_path) as gif:
+        if gif.size != (640, 400):
+            fail(f"Pillow: the GIF is {gif.size}, not 640x400")
+        if gif.n_frames != len(pictures):
+            fail(f"Pillow: {gif.n_frames} frames, the export makes {len(pictures)}")
+        got_delays = []
+        for i in range(min(gif.n_frames, len(pictures))):
+            gif.seek(i)
+            got_delays.append(round(gif.info.get("duration", 0) / 10))
+            if gif.convert("RGB").tobytes() != pictures[i]:
+                fail(f"Pillow: frame {i} shows other colours than the exported frame")
+        if got_delays[:-1] != delays[: len(got_delays) - 1]:
+            fail(f"Pillow: delays {got_delays[:-1][:20]}... differ from {delays[:20]}...")
+    return pictures, delays + [got_delays[-1]]
+
+
+def check_ffmpeg(gif_path, count, total_cs):
+    if not shutil.which("ffprobe"):
+        print("skipped: ffprobe is not installed")
+        return
+    out = subprocess.run(
+        ["ffprobe", "-v", "error", "-count_frames", "-show_entries",
+         "stream=nb_read_frames:format=duration", "-of", "json", gif_path],
+        capture_output=True, text=True, check=False)
+    if out.returncode != 0:
+        fail(f"ffprobe cannot read the GIF: {out.stderr}")
+        return
+    info = json.loads(out.stdout)
+    frames = int(info["streams"][0]["nb_read_frames"])
+    duration = float(info["format"]["duration"])
+    if frames != count:
+        fail(f"ffmpeg: {frames} frames, not {count}")
+    if abs(duration - total_cs / 100) > 0.0101:
+        fail(f"ffmpeg: {duration} s long, not {total_cs / 100}")
+
+
+# The page holds the GIF; decode() plays it through the browser's own
+# ImageDecoder and reads every frame back from a canvas at the probe points.
+BROWSER_PAGE = """<html><body>
+<script id=gif type=text/plain>%s</script>
+<script>
+async function decode(probes) {
+  const bytes = Uint8Array.from(atob(document.getElementById('gif').textContent), c => c.charCodeAt(0));
+  const decoder = new ImageDecoder({data: bytes, type: 'image/gif'});
+  await decoder.tracks.ready;
+  await decoder.completed;
+  const count = decoder.tracks.selectedTrack.frameCount;
+  const canvas = new OffscreenCanvas(640, 400);
+  const context = canvas.getContext('2d', {willReadFrequently: true});
+  const frames = [];
+  for (let i = 0; i < count; ++i) {
+    const image = (await decoder.decode({frameIndex: i})).image;
+    context.drawImage(image, 0, 0);
+    frames.push({w: image.displayWidth, h: image.displayHeight, us: image.duration,
+                 probes: probes.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)))});
+    image.close();
+  }
+  return JSON.stringify(frames);
+}
+</script></body></html>"""
+
+
+class DevTools:
+    """Chromium's DevTools protocol over the pipe it offers on descriptors 3
+    and 4: messages of JSON, each ended by a zero byte."""
+
+    def __init__(self, browser, work):
+        to_browser_read, self.to_browser = os.pipe()
+        self.from_browser, from_browser_write = os.pipe()
+
+        def on_descriptors_3_and_4():
+            # Copied out of the way first: either end may itself be 3 or 4.
+            read_end, write_end = os.dup(to_browser_read), os.dup(from_browser_write)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
+
+        self.process = subprocess.Popen(
+            [browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             f"--user-data-dir={os.path.join(work, 'profile')}", "--remote-debugging-pipe", "about:blank"],
+            pass_fds=(3, 4), preexec_fn=on_descriptors_3_and_4,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+        self.buffer = b""
+        self.next_id = 0
+
+    def call(self, method, session=None, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        while True:
+            while b"\0" not in self.buffer:
+                chunk = os.read(self.from_browser, 1 << 20)
+                if not chunk:
+                    raise RuntimeError("the browser closed its pipe")
+                self.buffer += chunk
+            raw, self.buffer = self.buffer.split(b"\0", 1)
+            reply = json.loads(raw)
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError(reply["error"])
+                return reply["result"]
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except (RuntimeError, OSError):
+            pass
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+
+
+def browser_frames(browser, page, probes, work):
+    tools = DevTools(browser, work)
+    try:
+        target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
+        session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        evaluate = lambda expression: tools.call(
+            "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
+        for _ in range(600):
+            if evaluate("document.readyState")["result"].get("value") == "complete":
+                break
+            time.sleep(0.1)
+        result = evaluate(f"decode({json.dumps(probes)})")
+        if "exceptionDetails" in result:
+            raise RuntimeError(result["exceptionDetails"].get("exception", {}).get("description", "an exception"))
+        return json.loads(result["result"]["value"])
+    finally:
+        tools.close()
+
+
+def check_browser(gif_path, pictures, delays, work):
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        print("skipped: Chromium is not installed")
+        return
+    probes = [(x, y) for y in range(5, 400, 50) for x in range(7, 640, 80)]
+    with open(gif_path, "rb") as gif:
+        data = base64.b64encode(gif.read()).decode()
+    page = os.path.join(work, "page.html")
+    with open(page, "w") as f:
+        f.write(BROWSER_PAGE % data)
+    try:
+        frames = browser_frames(browser, page, probes, work)
+    except RuntimeError as error:
+        fail(f"the browser did not decode the GIF: {error}")
+        return
+    if len(frames) != len(pictures):
+        fail(f"browser: {len(frames)} frames, not {len(pictures)}")
+    for i, (frame, picture) in enumerate(zip(frames, pictures)):
+        if (frame["w"], frame["h"]) != (640, 400):
+            fail(f"browser: frame {i} is {frame['w']}x{frame['h']}")
+        if i < len(delays) and frame["us"] != delays[i] * 10_000:
+            fail(f"browser: frame {i} lasts {frame['us']} us, not {delays[i] * 10_000}")
+        for (x, y), colour in zip(probes, frame["probes"]):
+            at = (y * 640 + x) * 3
+            if list(picture[at:at + 3]) != colour:
+                fail(f"browser: frame {i} at ({x}, {y}) shows {colour}, not {list(picture[at:at + 3])}")
+                break
+
+
+def main():
+    drowsmere, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as work:
+        run = subprocess.run([drowsmere, "--dir", assets, "--frames", "frames", "--record", "show.gif"],
+                             cwd=work, capture_output=True, stdin=subprocess.DEVNULL, check=False)
+        if run.returncode != 1:
+            fail(f"the show ended with status {run.returncode}: {run.stderr}")
+            return 1
+        gif_path = os.path.join(work, "show.gif")
+        checked = check_pillow(gif_path, os.path.join(work, "frames"))
+        if checked is None:
+            return SKIP  # the other players need the expected frames
+        pictures, delays = checked
+        check_ffmpeg(gif_path, len(pictures), sum(delays))
+        check_browser(gif_path, pictures, delays, work)
+    if failures:
+        return 1
+    print("the GIF plays the same in every player found")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The show in a real terminal (a tmux pane): it takes the alternate screen,
+# draws, takes a key, leaves the credits as ordinary text and the terminal as
+# it found it; Ctrl+C during a recording leaves a complete GIF or none; SIGTERM
+# too gives the terminal back.
+# Usage: terminal_tmux_test.sh DROWSMERE ASSETS_DIR     (exit 77: skipped)
+set -uo pipefail
+drowsmere=$(realpath "$1")
+assets=$(realpath "$2")
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+
+work=$(mktemp -d)
+socket="drowsmere-test-$$"
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits (up to 60 s) until a command succeeds.
+wait_for() {
+    for _ in $(seq 600); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+pane_flag() { [[ $(tmux_ display-message -p -t show "#{$1}") == "$2" ]]; }
+
+tmux_ new-session -d -s show -x 100 -y 30 -e TERM=xterm-256color "bash --norc --noprofile"
+tmux_ pipe-pane -t show -o "cat >>'$work/pane.log'"
+tmux_ send-keys -t show "cd '$work' && PS1='$ ' && stty -a >before.txt && clear" Enter
+wait_for test -s "$work/before.txt" || fail "the shell in the pane did not start"
+
+# --- a run that ends by itself or by a key ---------------------------------
+tmux_ send-keys -t show "'$drowsmere' --dir '$assets'; echo \$? >status.txt; stty -a >after.txt" Enter
+if wait_for pane_flag alternate_on 1; then
+    # A picture or the credits page is drawn: the pane is not blank.
+    wait_for bash -c "tmux -L '$socket' capture-pane -p -t show | grep -q '[^[:space:]]'" ||
+        fail "nothing was drawn on the alternate screen"
+    tmux_ send-keys -t show x
+fi
+wait_for test -s "$work/after.txt" || fail "the show did not end"
+[[ $(cat "$work/status.txt") == 1 ]] || fail "exit status $(cat "$work/status.txt"), not 1"
+
+log=$(cat -v "$work/pane.log")
+[[ $log == *'^[[?1049h'* ]] || fail "the alternate screen was never entered"
+[[ $log == *'^[[?25l'* ]] || fail "the cursor was never hidden"
+drawn=${log#*'^[[?1049h'}
+drawn=${drawn%%'^[[?1049l'*}
+[[ $drawn == *'^[[38;2;'* ]] || fail "nothing was drawn in 24-bit colour"
+after=${log##*'^[[?1049l'}
+[[ $after == *'Not bad for 7 hours work ;)'* ]] || fail "the credits were not left as text after the show"
+tmux_ capture-pane -p -t show >"$work/screen.txt"
+grep -q "^Drowsmere v0.1$" "$work/screen.txt" || fail "the credits are not on the screen at the end: $(cat "$work/screen.txt")"
+pane_flag alternate_on 0 || fail "the alternate screen is still on"
+pane_flag cursor_flag 1 || fail "the cursor is still hidden"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed: $(diff "$work/before.txt" "$work/after.txt")"
+grep -qw -- "-echo" "$work/after.txt" && fail "echo is off"
+grep -qw -- "-icanon" "$work/after.txt" && fail "line mode is off"
+
+# --- Ctrl+C during a recording ---------------------------------------------
+rm -f "$work/status.txt" "$work/after.txt"
+tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal --record cut.gif 2>err.txt; echo \$? >status.txt; stty -a >after.txt" Enter
+wait_for pane_flag alternate_on 1 && tmux_ send-keys -t show C-c
+wait_for test -s "$work/after.txt" || fail "the interrupted show did not end"
+status=$(cat "$work/status.txt")
+case $status in
+    130)
+        [[ ! -e $work/cut.gif ]] || fail "an interrupted recording left cut.gif"
+        grep -q "cut.gif was not written" "$work/err.txt" || fail "no message about the recording: $(cat "$work/err.txt")"
+        ;;
+    1)  # The show had ended before the key arrived: the recording must be whole.
+        if command -v ffprobe >/dev/null; then
+            ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$work/cut.gif" | grep -q '^[1-9]' ||
+                fail "the recording does not play"
+        else
+            [[ $(head -c 6 "$work/cut.gif") == GIF89a ]] || fail "the recording is not a GIF"
+        fi
+        ;;
+    *) fail "exit status $status after Ctrl+C" ;;
+esac
+[[ ! -e $work/cut.gif.partial ]] || fail "the working file was left behind"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed after Ctrl+C"
+pane_flag alternate_on 0 || fail "the alternate screen is still on after Ctrl+C"
+
+# --- SIGTERM, as a service manager or kill sends it --------------------------
+rm -f "$work/status.txt" "$work/after.txt"
+tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal; echo \$? >status.txt; stty -a >after.txt" Enter
+if wait_for pane_flag alternate_on 1; then
+    shell=$(tmux_ display-message -p -t show "#{pane_pid}")
+    show=$(ps -o pid= --ppid "$shell" | head -n 1)
+    [[ -n $show ]] && kill -TERM "$show"
+fi
+wait_for test -s "$work/after.txt" || fail "the show did not end after SIGTERM"
+status=$(cat "$work/status.txt")
+[[ $status == 143 || $status == 1 ]] || fail "exit status $status after SIGTERM"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed after SIGTERM"
+pane_flag alternate_on 0 || fail "the alternate screen is still on after SIGTERM"
+pane_flag cursor_flag 1 || fail "the cursor is still hidden after SIGTERM"
+
+[[ $failures -eq 0 ]] && echo "terminal test passed"
+exit $((failures > 0))

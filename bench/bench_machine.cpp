@@ -26,23 +26,29 @@ struct SharedMachine {
     pc::Boot boot;
 };
 
-// The fastest of many short batches: the cost of the work itself, with as
-// little as possible of whatever else the machine was doing.
+// Seconds a batch of `work` takes, per call.
 template <typename Work>
-double best_batch_seconds(Work work) {
+double batch_seconds(Work work) {
     using clock = std::chrono::steady_clock;
-    constexpr int rounds = 30;
     constexpr int batch = 20;
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = clock::now();
-        for (int i = 0; i < batch; ++i) {
-            work();
-            benchmark::ClobberMemory();
-        }
-        best = std::min(best, std::chrono::duration<double>(clock::now() - start).count() / batch);
+    const auto start = clock::now();
+    for (int i = 0; i < batch; ++i) {
+        work();
+        benchmark::ClobberMemory();
     }
-    return best;
+    return std::chrono::duration<double>(clock::now() - start).count() / batch;
+}
+
+// The fastest of many short batches of each, taken in turns: the cost of the
+// work itself, and both measured through the same spells of a busy machine.
+double best_ratio(const std::function<void()>& frame) {
+    constexpr int rounds = 30;
+    double best_frame = 1e9, best_present = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        best_present = std::min(best_present, batch_seconds([] { dbuf_present(double_buffer.block); }));
+        best_frame = std::min(best_frame, batch_seconds(frame));
+    }
+    return best_frame / best_present;
 }
 
 }  // namespace
@@ -55,8 +61,7 @@ void measure_in_presents(benchmark::State& state, const std::function<void()>& f
         frame();
         benchmark::ClobberMemory();
     }
-    const double present = best_batch_seconds([] { dbuf_present(double_buffer.block); });
-    state.counters["presents"] = best_batch_seconds(frame) / present;
+    state.counters["presents"] = best_ratio(frame);
 }
 
 }  // namespace bench

@@ -27,6 +27,12 @@ std::string fail(FILE* file, bool remove, const std::filesystem::path& path, std
     return message;
 }
 
+// libpng reports a failed write through its error handler; the message it
+// would print says less than errno does, so it is kept quiet and the caller
+// tells the user instead.
+void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
@@ -34,7 +40,7 @@ std::string write_indexed_png(const std::filesystem::path& path, const IndexedIm
     if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
     const bool removable = is_own_plain_file(file, path);
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);

@@ -37,10 +37,15 @@ Outcome run_in(const std::filesystem::path& dir, const std::string& arguments) {
     return o;
 }
 
+// The command in `dir`, with our own picture there as eye.dat.
+Outcome run_with_picture(const TempDir& dir, const std::string& arguments) {
+    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
+    return run_in(dir.path(), arguments);
+}
+
 TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
-    const Outcome o = run_in(dir.path(), "--frames frames");
+    const Outcome o = run_with_picture(dir, "--frames frames");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("Not bad for 7 hours work ;)\n"), std::string::npos);
@@ -49,6 +54,7 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
     const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"file", "retrace", "time_ms", "mode"}));
+    EXPECT_EQ(rows[1][3], "13h") << "the show's frames come first";
     EXPECT_EQ(rows.back()[3], "03h") << "the credits in text mode end the record";
     std::uint64_t previous = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -63,6 +69,18 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames" / "frames.csv.partial"));
 }
 
+TEST(DrowsmereCommand, AKeyBeforeTheShowLeavesThePictureOneRevealFrameAndTheCredits) {
+    TempDir dir;
+    const Outcome o = run_with_picture(dir, "--frames frames --key-at 0");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
+    const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1][3], "13h");
+    EXPECT_EQ(rows[2][3], "13h");
+    EXPECT_EQ(rows[3][3], "03h");
+}
+
 TEST(DrowsmereCommand, MissingPictureIsReportedOnStandardOutput) {
     TempDir dir;
     const Outcome o = run_in(dir.path(), "--frames frames");
@@ -72,8 +90,7 @@ TEST(DrowsmereCommand, MissingPictureIsReportedOnStandardOutput) {
 
 TEST(DrowsmereCommand, MemoryOptionReachesThePictureBlockFailure) {
     TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", dir.path() / "eye.dat");
-    const Outcome o = run_in(dir.path(), "--frames f --memory 188");
+    const Outcome o = run_with_picture(dir, "--frames f --memory 188");
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
 }

@@ -187,8 +187,11 @@ def browser_frames(browser, page, probes, work):
         session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         evaluate = lambda expression: tools.call(
             "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
+        # The new target starts on about:blank, which is already complete; the
+        # page is there once its own function is.
+        ready = "document.readyState === 'complete' && typeof decode === 'function'"
         for _ in range(600):
-            if evaluate("document.readyState")["result"].get("value") == "complete":
+            if evaluate(ready)["result"].get("value") is True:
                 break
             time.sleep(0.1)
         result = evaluate(f"decode({json.dumps(probes)})")

@@ -10,6 +10,30 @@
 #include "pc/video_card.h"
 
 namespace host {
+namespace {
+
+constexpr const char* index_header = "file,retrace,time_ms,mode\n";
+
+// An index left by an earlier run in the same folder would describe frames
+// this run is about to overwrite: it goes, so that a run that fails leaves no
+// index that claims to be complete. A frames.csv that is not one of ours is
+// not ours to replace.
+void retire_earlier_index(const std::filesystem::path& index) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(index, error))) return;
+    bool ours = false;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(index, error))) {
+        if (std::FILE* file = std::fopen(index.c_str(), "r")) {
+            char first[64] = {};
+            ours = std::fgets(first, sizeof first, file) && std::strcmp(first, index_header) == 0;
+            std::fclose(file);
+        }
+    }
+    if (!ours || !std::filesystem::remove(index, error))
+        throw FrontEndError(index.string() + " is there and is not a frame index this program can replace");
+}
+
+}  // namespace
 
 FrameExport::FrameExport(std::filesystem::path folder)
     : folder_(std::move(folder)), index_path_(folder_ / "frames.csv"), partial_index_path_(folder_ / "frames.csv.partial") {
@@ -18,11 +42,12 @@ FrameExport::FrameExport(std::filesystem::path folder)
     if (!std::filesystem::is_directory(folder_))
         throw FrontEndError("cannot create the frames folder " + folder_.string() +
                             (error ? ": " + error.message() : ": it is not a folder"));
+    retire_earlier_index(index_path_);
     // The index is written under a working name and takes its real name only
     // when the run has ended, so a frames.csv always lists a complete run.
     index_ = std::fopen(partial_index_path_.c_str(), "w");
     if (!index_) throw FrontEndError("cannot write in " + folder_.string() + ": " + std::strerror(errno));
-    std::fputs("file,retrace,time_ms,mode\n", index_);
+    std::fputs(index_header, index_);
 }
 
 FrameExport::~FrameExport() { close_index(false); }

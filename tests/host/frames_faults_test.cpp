@@ -301,4 +301,31 @@ TEST(FramesFolder, IsMadeWhenMissingAndKeepsWhatWasThere) {
     EXPECT_GE(testing_support::read_csv(dir.path() / "a" / "b" / "c" / "frames.csv").size(), 2u);
 }
 
+TEST(FramesFolder, AnEarlierRunsIndexGoesWhenALaterRunFails) {
+    const ShowFolder dir;
+    const auto first = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out"});
+    ASSERT_EQ(first.status, 1);
+    const auto rows = testing_support::read_csv(dir.path() / "out" / "frames.csv");
+    ASSERT_GT(rows.size(), 6u);
+    // A folder where the fifth frame goes makes the second run fail part-way.
+    const fs::path blocked = dir.path() / "out" / rows[5][0];
+    fs::remove(blocked);
+    fs::create_directory(blocked);
+    const auto second = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out"});
+    EXPECT_EQ(second.status, 3);
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "frames.csv")) << "the old index no longer matches the frames";
+    EXPECT_TRUE(fs::is_directory(blocked));
+}
+
+TEST(FramesFolder, AFramesCsvThatIsNotAnIndexIsLeftAndTheRunRefused) {
+    const ShowFolder dir;
+    fs::create_directory(dir.path() / "out");
+    dir.write("out/frames.csv", {'m', 'i', 'n', 'e', '\n'});
+    const auto o = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out"});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(testing_support::read_file(dir.path() / "out" / "frames.csv"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e', '\n'}));
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "000001.png"));
+}
+
 }  // namespace

@@ -63,17 +63,21 @@ void WindowDisplay::finish(int) {
 void WindowDisplay::abandon() { finish(0); }
 
 void WindowDisplay::idle_until(SteadyTime deadline) {
-    // One millisecond short of the deadline the event wait hands over to the
-    // exact sleep, so that a late wake-up of the event wait cannot make the
-    // retrace late.
+    // A wait no longer than a retrace or so is slept exactly, events handled
+    // before it: a key or a close is then seen within one retrace, and the
+    // process wakes once per retrace instead of twice. Longer waits wait on
+    // the desktop's events until one millisecond short of the deadline, then
+    // hand over to the exact sleep, so that a late wake-up of the event wait
+    // cannot make the retrace late.
     constexpr auto handover = std::chrono::milliseconds(1);
+    constexpr auto exact_sleep_limit = std::chrono::milliseconds(20);
     idled_since_scan_out_ = true;
     for (;;) {
         handle_pending_events();
         if (machine_) machine_->check_stop();
         const auto remaining = deadline - std::chrono::steady_clock::now();
         if (remaining <= std::chrono::nanoseconds::zero()) return;
-        if (remaining <= handover * 2) {
+        if (remaining <= exact_sleep_limit) {
             sleep_until_exactly(deadline);
             return;
         }

@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -78,6 +79,14 @@ void Machine::catch_up() {
 }
 
 void Machine::run_until(Time t) {
+    if (displays_.empty()) {
+        // Nobody to show the retraces to: one wait, and the count moves on.
+        while (!clock_->wait_until(t)) check_stop();
+        check_stop();
+        next_retrace_ = std::max(next_retrace_, static_cast<std::uint64_t>(t / timeline::frame_period) + 1);
+        ++epoch_;
+        return;
+    }
     for (;;) {
         const Time next_scan = timeline::retrace_start(next_retrace_);
         const Time step = next_scan <= t ? next_scan : t;

@@ -1,7 +1,5 @@
 #include "host/window_display.h"
 
-#include <time.h>
-
 #include <cinttypes>
 #include <cstdio>
 
@@ -14,18 +12,6 @@ namespace host {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
-
-// The desktop's event wait counts in whole milliseconds; the rest of a wait
-// is slept on the monotonic clock (which the steady clock reads) to the
-// deadline itself.
-void sleep_until_exactly(SteadyTime deadline) {
-    const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
-    timespec at{};
-    at.tv_sec = static_cast<time_t>(since_epoch / 1'000'000'000);
-    at.tv_nsec = static_cast<long>(since_epoch % 1'000'000'000);
-    // A signal ends the sleep early; the machine then looks at why.
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-}
 
 }  // namespace
 
@@ -78,7 +64,7 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
         const auto remaining = deadline - std::chrono::steady_clock::now();
         if (remaining <= std::chrono::nanoseconds::zero()) return;
         if (remaining <= exact_sleep_limit) {
-            sleep_until_exactly(deadline);
+            pc::sleep_until_or_signal(deadline);  // a signal ends it early; the machine looks at why
             return;
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover);

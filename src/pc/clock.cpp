@@ -1,12 +1,20 @@
 #include "pc/clock.h"
 
-#include <thread>
+#include <time.h>
 
 namespace pc {
 
+void sleep_until_or_signal(std::chrono::steady_clock::time_point until) {
+    const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(since_epoch / 1'000'000'000);
+    at.tv_nsec = static_cast<long>(since_epoch % 1'000'000'000);
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
 RealClock::RealClock(std::function<void(SteadyTime)> sleep)
     : origin_(std::chrono::steady_clock::now()), sleep_(std::move(sleep)) {
-    if (!sleep_) sleep_ = [](SteadyTime until) { std::this_thread::sleep_until(until); };
+    if (!sleep_) sleep_ = sleep_until_or_signal;
 }
 
 Time RealClock::now() const {

@@ -9,6 +9,11 @@
 
 namespace pc {
 
+// Sleeps until `until` on the monotonic clock (the steady clock's), or until a
+// signal arrives: unlike std::this_thread::sleep_until it does not go back to
+// sleep, so a stop request is seen at once.
+void sleep_until_or_signal(std::chrono::steady_clock::time_point until);
+
 class Clock {
 public:
     virtual ~Clock() = default;

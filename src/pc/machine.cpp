@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace pc {
 namespace {
@@ -45,7 +44,7 @@ void Machine::sleep_live(RealClock::SteadyTime until) {
     if (live_)
         live_->idle_until(until);
     else
-        std::this_thread::sleep_until(until);
+        sleep_until_or_signal(until);
 }
 
 void Machine::check_stop() {

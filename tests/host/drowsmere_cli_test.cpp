@@ -1,10 +1,6 @@
 // The drowsmere command as a user runs it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "support/command_run.h"
@@ -15,26 +11,14 @@ namespace {
 using testing_support::read_csv;
 using testing_support::TempDir;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = testing_support::CommandOutcome;
 
+// The command in `dir`, its words split at spaces.
 Outcome run_in(const std::filesystem::path& dir, const std::string& arguments) {
-    const std::string binary = std::string(DROWSMERE_BINARY_DIR) + "/drowsmere";
-    const std::string command = "cd '" + dir.string() + "' && '" + binary + "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    Outcome o;
-    const int raw = std::system(command.c_str());
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    auto slurp = [&](const char* name) {
-        std::ifstream in(dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    o.out = slurp("out.txt");
-    o.err = slurp("err.txt");
-    return o;
+    std::vector<std::string> words;
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) words.push_back(word);
+    return testing_support::run_command("drowsmere", dir, words);
 }
 
 // The command in `dir`, with our own picture there as eye.dat.

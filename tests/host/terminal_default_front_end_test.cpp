@@ -2,36 +2,23 @@
 // (Standard output a terminal: the tmux test.)
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <fstream>
 #include <sstream>
 
+#include "support/command_run.h"
 #include "support/guest_run.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = testing_support::CommandOutcome;
 
+// The command with our own assets as its folder and its output going to files
+// (pipes, not a terminal), in a folder of its own, its words split at spaces.
 Outcome run_with_output_to_a_file(const std::string& arguments) {
     testing_support::TempDir dir;
-    const std::string command = "cd '" + dir.path().string() + "' && '" + DROWSMERE_BINARY_DIR + "/drowsmere' --dir '" +
-                                DROWSMERE_ASSETS_DIR + "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    const int raw = std::system(command.c_str());
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    auto slurp = [&](const char* name) {
-        std::ifstream in(dir.path() / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    o.out = slurp("out.txt");
-    o.err = slurp("err.txt");
-    return o;
+    std::vector<std::string> words{"--dir", DROWSMERE_ASSETS_DIR};
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) words.push_back(word);
+    return testing_support::run_command("drowsmere", dir.path(), words);
 }
 
 TEST(DefaultFrontEnd, WithNoDisplayAndNoTerminalOneLineNamesTheOptions) {

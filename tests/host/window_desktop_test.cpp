@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/run_program.h"
+#include "support/command_run.h"
 #include "support/guest_run.h"
 
 namespace {
@@ -370,6 +371,52 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsAsTheFrameExportRecordsThem4To3AtScale2) 
     int lit = 0;
     for (const Rgb& p : screenshot->pixels) lit += p.red > 0;
     EXPECT_GT(lit, 1000);
+}
+
+TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsIt4To3AtScale2) {
+    // With a key pressed at once, the eye stays on screen through the wobble's
+    // three-tick pause, long enough to be held still and photographed.
+    Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
+    ASSERT_EQ(exported.wait_for_exit(), 1);
+    const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
+
+    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    const auto picture_up = [](const std::vector<Retrace>& log) {
+        return std::any_of(log.begin(), log.end(), [](const Retrace& r) { return r.presented && r.mode == "13h"; });
+    };
+    ASSERT_TRUE(wait_for_log(shown, log(), picture_up)) << slurp(folder_.path() / "stderr.txt");
+    shown.signal(SIGSTOP);
+    std::uint64_t on_screen = 0;
+    for (const Retrace& r : read_pacing_log(log()))
+        if (r.presented) on_screen = r.number;
+    const auto windows = windows_named("Drowsmere");
+    ASSERT_EQ(windows.size(), 1u);
+    const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+    shown.signal(SIGCONT);
+    EXPECT_EQ(shown.wait_for_exit(), 1);
+    ASSERT_TRUE(screenshot);
+
+    // The real clock follows the same timeline, so the retrace the window last
+    // presented names an exported frame. (The one after it too, should the
+    // window have been held between its present and its log line.)
+    std::vector<std::string> candidates;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (std::stoull(rows[i][1]) != on_screen) continue;
+        EXPECT_EQ(rows[i][3], "13h") << "the picture was gone before the window could be held";
+        candidates.push_back(rows[i][0]);
+        if (i + 1 < rows.size()) candidates.push_back(rows[i + 1][0]);
+    }
+    ASSERT_FALSE(candidates.empty()) << "retrace " << on_screen << " is not in the frame export";
+    std::string first_mismatch;
+    bool matched = false;
+    for (const std::string& name : candidates) {
+        const auto expected = read_png(folder_.path() / "frames" / name);
+        ASSERT_TRUE(expected);
+        const std::string wrong = mismatches(*screenshot, *expected, {0, 0, 640, 480});
+        if (wrong.empty()) matched = true;
+        if (first_mismatch.empty()) first_mismatch = wrong;
+    }
+    EXPECT_TRUE(matched) << first_mismatch;
 }
 
 TEST_F(WindowOnDesktop, AResizedWindowLetterboxesThePictureAtTheLargestWholeScale) {

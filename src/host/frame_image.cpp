@@ -1,6 +1,6 @@
 #include "host/frame_image.h"
 
-#include "pc/bios_rom.h"
+#include "pc/font9x16.h"
 #include "pc/video_card.h"
 
 namespace host {
@@ -14,8 +14,8 @@ std::array<Rgb8, 256> expand_palette(const pc::Palette& palette) {
 
 namespace {
 
+// The 80x25 page as the card's character generator scans it out: 9x16 cells.
 void draw_text_page(const pc::ScanOut& frame, IndexedImage& image) {
-    const std::uint8_t* font = pc::bios_rom_font();
     for (int row = 0; row < pc::text_rows; ++row) {
         for (int column = 0; column < pc::text_columns; ++column) {
             const std::size_t cell = static_cast<std::size_t>(row * pc::text_columns + column) * 2;
@@ -23,12 +23,11 @@ void draw_text_page(const pc::ScanOut& frame, IndexedImage& image) {
             const std::uint8_t attribute = frame.memory[cell + 1];
             const std::uint8_t foreground = attribute & 0x0F;
             const std::uint8_t background = (attribute >> 4) & 0x07;  // bit 7 is blink, not colour
-            // The ROM holds glyphs for codes 0-127 only.
-            const std::uint8_t* glyph = code < 128 ? font + code * 8 : nullptr;
-            for (int y = 0; y < 8; ++y) {
-                const std::uint8_t bits = glyph ? glyph[y] : 0;
-                std::uint8_t* out = &image.pixels[static_cast<std::size_t>((row * 8 + y) * image.width + column * 8)];
-                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? foreground : background;
+            for (int y = 0; y < pc::text_cell_height; ++y) {
+                const std::uint16_t bits = pc::text_cell_row(code, y);
+                std::uint8_t* out = &image.pixels[static_cast<std::size_t>((row * pc::text_cell_height + y) * image.width +
+                                                                           column * pc::text_cell_width)];
+                for (int x = 0; x < pc::text_cell_width; ++x) out[x] = (bits & (0x100 >> x)) ? foreground : background;
             }
         }
     }
@@ -44,8 +43,8 @@ IndexedImage frame_image(const pc::ScanOut& frame) {
         image.height = 200;
         image.pixels.assign(frame.memory.begin(), frame.memory.begin() + pc::graphics_bytes);
     } else {
-        image.width = pc::text_columns * 8;
-        image.height = pc::text_rows * 8;
+        image.width = frame_text_width;
+        image.height = frame_text_height;
         image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
         draw_text_page(frame, image);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A scan-out as an indexed picture: mode 13h as its 320x200 pixels, text mode
-// drawn with the BIOS font as 640x200 (80x25 cells of 8x8), both with the
-// colours the monitor showed.
+// as the 720x400 dots a VGA monitor showed (80x25 cells of 9x16, our own
+// font), both with the colours the monitor showed.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -9,6 +9,9 @@
 #include "pc/display.h"
 
 namespace host {
+
+inline constexpr int frame_text_width = 720;
+inline constexpr int frame_text_height = 400;
 
 struct Rgb8 {
     std::uint8_t red, green, blue;

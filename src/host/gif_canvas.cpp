@@ -5,7 +5,28 @@
 
 namespace host {
 
-ScaledPicture::ScaledPicture(IndexedImage image) : image_(std::move(image)) {
+namespace {
+
+// The text page with the 8 left columns of each 9-dot cell, as a VGA in its
+// 8-dot text mode shows it: 640x400, the recording's own size, so that text
+// is not resampled and keeps its exact colours.
+IndexedImage eight_dot_text(IndexedImage image) {
+    if (image.width != frame_text_width || image.height != frame_text_height) return image;
+    constexpr int cell = frame_text_width / 80;
+    const int width = image.width / cell * (cell - 1);
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (x % cell != cell - 1) pixels.push_back(image.pixels[static_cast<std::size_t>(y * image.width + x)]);
+    image.width = width;
+    image.pixels = std::move(pixels);
+    return image;
+}
+
+}  // namespace
+
+ScaledPicture::ScaledPicture(IndexedImage image) : image_(eight_dot_text(std::move(image))) {
     if (image_.width <= 0 || image_.height <= 0 || gif_screen_width % image_.width != 0 ||
         gif_screen_height % image_.height != 0 ||
         image_.pixels.size() != static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height))

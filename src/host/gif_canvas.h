@@ -2,11 +2,13 @@
 // The picture a GIF player shows, and what a new scan-out changes on it.
 //
 // A GIF has one logical screen for all its frames, but the monitor shows two
-// sizes: 320x200 in mode 13h and the 640x200 text page. Both go on a 640x400
-// screen by repeating pixels, 13h doubled both ways and text doubled
-// downwards: whole-number scaling keeps every colour exact, nothing is left
-// to a player's resampling, and the picture has the proportions people know
-// from a VGA monitor.
+// sizes: 320x200 in mode 13h and the 720x400 text page. Both go on a 640x400
+// screen: 13h with every pixel doubled both ways, the text page with the 8
+// left columns of each 9x16 cell, as the VGA's 8-dot text mode showed it (the
+// 9th column is blank but for line drawing, which then ends a dot short).
+// Nothing is resampled, so every colour stays exact, nothing is left to a
+// player's resampling, and the picture has the proportions people know from
+// a VGA monitor.
 #include <cstdint>
 #include <vector>
 

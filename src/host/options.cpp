@@ -61,6 +61,17 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.window_scale = static_cast<int>(scale);
              return {};
          }},
+        {"--scaling", [&](const std::string& v) -> std::string {
+             static const std::map<std::string, WindowScaling> ways = {
+                 {"sharp", WindowScaling::sharp},
+                 {"nearest", WindowScaling::nearest},
+                 {"square", WindowScaling::square},
+             };
+             const auto way = ways.find(v);
+             if (way == ways.end()) return "--scaling needs sharp, nearest or square, not '" + v + "'";
+             o.window_scaling = way->second;
+             return {};
+         }},
         {"--pacing-log", [&](const std::string& v) -> std::string {
              if (v.empty()) return "--pacing-log needs a file";
              o.pacing_log = v;
@@ -94,6 +105,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
     const std::map<std::string, bool*> flags = {
         {"--window", &o.window},
         {"--fullscreen", &o.fullscreen},
+        {"--exit-at-end", &o.exit_at_end},
         {"--no-display", &o.no_display},
         {"--terminal", &o.terminal},
     };

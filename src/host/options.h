@@ -15,6 +15,11 @@ namespace host {
 // the terminal's own graphics where it has them.
 enum class TerminalGraphics { automatic, symbols, sixels, kitty };
 
+// How the window scales the picture to its 4:3 area: whole factors with the
+// nearest pixel, then linear filtering to the area (sharp); the nearest pixel
+// straight to the area; or square pixels at the largest whole factor.
+enum class WindowScaling { sharp, nearest, square };
+
 struct Options {
     std::optional<std::filesystem::path> frames_dir;
     std::optional<std::filesystem::path> record_file;
@@ -25,6 +30,9 @@ struct Options {
     bool window = false;
     int window_scale = 2;
     bool fullscreen = false;
+    WindowScaling window_scaling = WindowScaling::sharp;
+    // The window closes as the program ends, instead of keeping its last screen.
+    bool exit_at_end = false;
     std::optional<std::filesystem::path> pacing_log;
     // The real clock with nothing attached: what the machine costs on its own.
     bool no_display = false;

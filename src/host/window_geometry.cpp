@@ -1,6 +1,7 @@
 #include "host/window_geometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace host {
 namespace {
@@ -24,6 +25,32 @@ PixelRect letterbox(int width, int height) {
     const int area_width = std::max(1, std::min(width, height * 4 / 3));
     const int area_height = std::max(1, std::min(height, area_width * 3 / 4));
     return centred(width, height, area_width, area_height);
+}
+
+PixelRect fit_4_3(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    // 64-bit: a width times 3 cannot overflow, whatever size SDL reports.
+    const std::int64_t w = width, h = height;
+    const std::int64_t area_width = std::max<std::int64_t>(1, std::min(w, h * 4 / 3));
+    const std::int64_t area_height = std::max<std::int64_t>(1, std::min(h, area_width * 3 / 4));
+    return centred(width, height, static_cast<int>(area_width), static_cast<int>(area_height));
+}
+
+PixelRect square_pixels(int width, int height, int picture_width, int picture_height) {
+    if (width <= 0 || height <= 0 || picture_width <= 0 || picture_height <= 0) return {};
+    const int factor = std::min(width / picture_width, height / picture_height);
+    if (factor >= 1) return centred(width, height, picture_width * factor, picture_height * factor);
+    const std::int64_t w = width, h = height;
+    std::int64_t area_width = std::min(w, h * picture_width / picture_height);
+    std::int64_t area_height = area_width * picture_height / picture_width;
+    area_width = std::max<std::int64_t>(1, area_width);
+    area_height = std::max<std::int64_t>(1, std::min(h, area_height));
+    return centred(width, height, static_cast<int>(area_width), static_cast<int>(area_height));
+}
+
+WholeFactors sharp_factors(const PixelRect& area, int picture_width, int picture_height) {
+    if (picture_width <= 0 || picture_height <= 0) return {};
+    return {std::max(1, area.width / picture_width), std::max(1, area.height / picture_height)};
 }
 
 }  // namespace host

@@ -18,4 +18,21 @@ PixelRect picture_size_at_scale(int scale);
 // shows the whole picture, shrunk to the largest 4:3 area that fits.
 PixelRect letterbox(int width, int height);
 
+// The largest 4:3 area that fits, centred: where the picture goes when it is
+// scaled sharp, which needs no whole steps of the area itself.
+PixelRect fit_4_3(int width, int height);
+
+// Square pixels: the picture (`picture_width` x `picture_height`) at the
+// largest whole factor that fits, centred; shrunk to fit, keeping its shape,
+// when even one step does not.
+PixelRect square_pixels(int width, int height, int picture_width, int picture_height);
+
+// The whole factors of sharp scaling: the largest in each direction at which
+// the picture still fits `area`, and at least 1.
+struct WholeFactors {
+    int x = 1, y = 1;
+    friend bool operator==(const WholeFactors&, const WholeFactors&) = default;
+};
+WholeFactors sharp_factors(const PixelRect& area, int picture_width, int picture_height);
+
 }  // namespace host

@@ -101,9 +101,11 @@ std::optional<pc::Keystroke> keystroke_for(SDL_Scancode key, Uint16 modifiers) {
     return pc::Keystroke{pc_key.scan, ascii};
 }
 
-WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers) {
+WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers, bool paused) {
     if (key == SDL_SCANCODE_F11) return WindowCommand::toggle_fullscreen;
     if (key == SDL_SCANCODE_F12) return WindowCommand::screenshot;
+    if (key == SDL_SCANCODE_PAUSE || key == SDL_SCANCODE_F9) return WindowCommand::toggle_pause;
+    if (key == SDL_SCANCODE_F10 && paused) return WindowCommand::step_retrace;
     if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT))
         return WindowCommand::toggle_fullscreen;
     return WindowCommand::none;

@@ -15,10 +15,12 @@ namespace host {
 // the lock keys) or that a PC keyboard does not have.
 std::optional<pc::Keystroke> keystroke_for(SDL_Scancode key, Uint16 modifiers);
 
-enum class WindowCommand { none, toggle_fullscreen, screenshot };
+enum class WindowCommand { none, toggle_fullscreen, screenshot, toggle_pause, step_retrace };
 
-// F11 and Alt+Enter switch full screen, F12 saves a screenshot; the program
-// never sees those.
-WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers);
+// F11 and Alt+Enter switch full screen, F12 saves a screenshot, Pause (or F9,
+// for keyboards without one) stops and restarts the show's clock, and while
+// it is stopped F10 moves the show on by one retrace; the program never sees
+// those. F10 is the program's own key while the show runs.
+WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers, bool paused = false);
 
 }  // namespace host

@@ -66,14 +66,14 @@ std::string window_title(const std::string& program_name) {
     return words;
 }
 
-WindowPresenter::WindowPresenter(const WindowSettings& settings) : fullscreen_(settings.fullscreen) {
+WindowPresenter::WindowPresenter(const WindowSettings& settings)
+    : scaling_(settings.scaling), fullscreen_(settings.fullscreen) {
     if (!desktop_named()) throw FrontEndError("cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY names a desktop");
     if (!video_ready()) throw FrontEndError(sdl_failure("cannot open a window"));
     if (drawing_nowhere()) throw FrontEndError("cannot open a window: SDL found no desktop");
     // The guest paces itself by the retrace; waiting for the host's refresh
     // as well would slow it down or make it stutter.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!gpu_present()) {
         // Set at normal priority: SDL_RENDER_DRIVER in the environment still wins.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -86,68 +86,128 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings) : fullscreen_(s
                                size.height, flags);
     if (!window_) throw FrontEndError(sdl_failure("cannot open a window"));
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_) {
-        graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-        text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 200);
-    }
-    if (!graphics_texture_ || !text_texture_) {
+    if (!renderer_) {
         const std::string error = sdl_failure("cannot draw in the window");
         release();
         throw FrontEndError(error);
     }
-    for (SDL_Texture* texture : {graphics_texture_, text_texture_}) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-    // A black screen until the first retrace, drawn the way every picture is.
-    upload(IndexedImage{320, 200, std::vector<std::uint8_t>(320 * 200, 0), {}});
+    try {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        for (const auto [w, h] : {std::pair{320, 200}, std::pair{frame_text_width, frame_text_height}}) {
+            const WholeFactors f = factors_for(w, h);
+            (void)width;
+            texture_for(w * f.x, h * f.y);
+        }
+        // A black screen until the first retrace, drawn the way every picture is.
+        picture_ = IndexedImage{320, 200, std::vector<std::uint8_t>(320 * 200, 0), {}};
+        upload();
+    } catch (const FrontEndError&) {
+        release();
+        throw;
+    }
     redraw();
 }
 
 WindowPresenter::~WindowPresenter() { release(); }
 
 void WindowPresenter::release() {
-    if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
-    if (text_texture_) SDL_DestroyTexture(text_texture_);
+    for (const Texture& t : textures_) SDL_DestroyTexture(t.texture);
+    textures_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    graphics_texture_ = text_texture_ = shown_ = nullptr;
+    shown_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
 }
 
+void WindowPresenter::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+Uint32 WindowPresenter::id() const { return SDL_GetWindowID(window_); }
+
 SDL_Texture* WindowPresenter::texture_for(int width, int height) {
-    if (width == 320 && height == 200) return graphics_texture_;
-    if (width == 640 && height == 200) return text_texture_;
-    throw FrontEndError("the window cannot show a " + std::to_string(width) + "x" + std::to_string(height) + " picture");
+    for (const Texture& t : textures_)
+        if (t.width == width && t.height == height) return t.texture;
+    // A few sizes at most live at once (each picture size at the factors of
+    // the window's latest size); older ones go.
+    while (textures_.size() >= 4) {
+        if (textures_.front().texture == shown_) shown_ = nullptr;
+        SDL_DestroyTexture(textures_.front().texture);
+        textures_.erase(textures_.begin());
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) throw FrontEndError(sdl_failure("cannot draw in the window"));
+    // Sharp: the whole factors are done by repeating pixels, the rest (less
+    // than one more step) by linear filtering, so that only the edges between
+    // pixels are blended.
+    SDL_SetTextureScaleMode(texture, scaling_ == WindowScaling::sharp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    textures_.push_back({width, height, texture});
+    return texture;
 }
 
-void WindowPresenter::upload(const IndexedImage& image) {
-    SDL_Texture* texture = texture_for(image.width, image.height);
+PixelRect WindowPresenter::picture_area(int width, int height) const {
+    switch (scaling_) {
+        case WindowScaling::sharp: return fit_4_3(width, height);
+        case WindowScaling::nearest: return letterbox(width, height);
+        case WindowScaling::square: return square_pixels(width, height, picture_.width, picture_.height);
+    }
+    return {};
+}
+
+WholeFactors WindowPresenter::factors_for(int picture_width, int picture_height) const {
+    if (scaling_ != WindowScaling::sharp) return {};
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return sharp_factors(fit_4_3(width, height), picture_width, picture_height);
+}
+
+void WindowPresenter::upload() {
+    const WholeFactors f = factors_for(picture_.width, picture_.height);
+    SDL_Texture* texture = texture_for(picture_.width * f.x, picture_.height * f.y);
     std::uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        const Rgb8 c = image.palette[i];
+        const Rgb8 c = picture_.palette[static_cast<std::size_t>(i)];
         colours[i] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
-    for (int y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        for (int x = 0; x < image.width; ++x) row[x] = colours[source[x]];
+    const int out_width = picture_.width * f.x;
+    for (int y = 0; y < picture_.height; ++y) {
+        auto* first = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                       static_cast<std::ptrdiff_t>(y) * f.y * pitch);
+        const std::uint8_t* source = picture_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width);
+        if (f.x == 1) {
+            for (int x = 0; x < picture_.width; ++x) first[x] = colours[source[x]];
+        } else {
+            std::uint32_t* out = first;
+            for (int x = 0; x < picture_.width; ++x)
+                for (int k = 0; k < f.x; ++k) *out++ = colours[source[x]];
+        }
+        for (int k = 1; k < f.y; ++k)
+            std::memcpy(static_cast<std::uint8_t*>(static_cast<void*>(first)) + static_cast<std::ptrdiff_t>(k) * pitch, first,
+                        static_cast<std::size_t>(out_width) * 4);
     }
     SDL_UnlockTexture(texture);
     shown_ = texture;
+    shown_factors_ = f;
 }
 
 void WindowPresenter::show(const IndexedImage& image) {
-    upload(image);
+    picture_ = image;
+    upload();
     redraw();
 }
 
 void WindowPresenter::redraw() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const PixelRect area = letterbox(width, height);
+    // A new window size may ask for other whole factors.
+    if (scaling_ == WindowScaling::sharp && !picture_.pixels.empty() &&
+        factors_for(picture_.width, picture_.height) != shown_factors_)
+        upload();
+    const PixelRect area = picture_area(width, height);
     // Bars only where the picture leaves some: a window of the picture's own
     // shape is drawn over in full.
     if (!shown_ || area != PixelRect{0, 0, width, height}) {

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/frame_image.h"
+#include "host/options.h"
+#include "host/window_geometry.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -27,6 +30,7 @@ struct WindowSettings {
     std::string title;
     int scale = 2;  // the starting size, in steps of 320x240
     bool fullscreen = false;
+    WindowScaling scaling = WindowScaling::sharp;
 };
 
 class WindowPresenter {
@@ -43,19 +47,32 @@ public:
     void redraw();
     void toggle_fullscreen();
     bool fullscreen() const { return fullscreen_; }
+    void set_title(const std::string& title);
+    // The window's id on the desktop, for telling its events from others'.
+    Uint32 id() const;
 
 private:
+    struct Texture {
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;
+    };
     void release();
     SDL_Texture* texture_for(int width, int height);
-    void upload(const IndexedImage& image);
+    // Converts and uploads the picture, each pixel repeated by the whole
+    // factors the window's size asks for.
+    void upload();
+    PixelRect picture_area(int width, int height) const;
+    WholeFactors factors_for(int width, int height) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    // One texture for each picture size (graphics 320x200, text 640x200), made
-    // before the program starts so that a first present costs no more than any other.
-    SDL_Texture* graphics_texture_ = nullptr;
-    SDL_Texture* text_texture_ = nullptr;
-    SDL_Texture* shown_ = nullptr;  // the one that holds the current picture
+    WindowScaling scaling_;
+    // Textures by size, the ones of the starting size made before the program
+    // starts so that a first present costs no more than any other.
+    std::vector<Texture> textures_;
+    IndexedImage picture_;               // what the window shows
+    SDL_Texture* shown_ = nullptr;       // the texture that holds it
+    WholeFactors shown_factors_{0, 0};   // and at which factors
     bool fullscreen_ = false;
 };
 

@@ -17,23 +17,53 @@ RealClock::RealClock(std::function<void(SteadyTime)> sleep)
     if (!sleep_) sleep_ = sleep_until_or_signal;
 }
 
-Time RealClock::now() const {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - origin_);
+namespace {
+
+// Rounded up, so that the steady moment of t is never before t.
+std::chrono::nanoseconds nanoseconds_of(Time t) {
+    const __int128 ns = (static_cast<__int128>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(ns));
+}
+
+}  // namespace
+
+Time RealClock::show_time_at(SteadyTime s) const {
+    if (held_) return held_at_;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(s - origin_);
     // Widen before scaling: nanoseconds x 3e13 units per second overflows 64 bits.
     const __int128 units = static_cast<__int128>(elapsed.count()) * timeline::units_per_second / 1'000'000'000;
     return static_cast<Time>(units);
 }
 
+Time RealClock::now() const { return show_time_at(std::chrono::steady_clock::now()); }
+
 RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
-    // Round up so that waking at the returned moment means now() >= t.
-    const __int128 ns = (static_cast<__int128>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
-    return origin_ + std::chrono::nanoseconds(static_cast<std::int64_t>(ns));
+    if (held_) return SteadyTime::max();
+    return origin_ + nanoseconds_of(t);
 }
 
 bool RealClock::wait_until(Time t) {
     if (now() >= t) return true;
     sleep_(steady_time_of(t));
     return now() >= t;
+}
+
+void RealClock::hold() {
+    if (held_) return;
+    held_at_ = now();
+    held_ = true;
+}
+
+void RealClock::release() {
+    if (!held_) return;
+    // The origin that makes now() the held moment at once (rounded so that
+    // time never steps back).
+    origin_ = std::chrono::steady_clock::now() - nanoseconds_of(held_at_);
+    held_ = false;
+}
+
+void RealClock::advance_held_to(Time t) {
+    if (held_ && t > held_at_) held_at_ = t;
 }
 
 }  // namespace pc

@@ -37,22 +37,45 @@ private:
     Time now_ = 0;
 };
 
+// The show's time on the real clock: time since the origin, which can be held.
+//
+// Holding stops the show's time where it is (a paused window, a page in a
+// background tab): now() stays put, every wait for a later moment waits until
+// the clock is released, and on release the origin moves on by the time held,
+// so the show goes on from the same moment and its timeline (retraces, ticks,
+// keys at a given time) never sees the gap. While held, the held moment can be
+// moved on by hand, one step of the show at a time.
+//
+// Only the machine's own thread calls these; a front end calls them from its
+// event handling, which runs inside the machine's waits.
 class RealClock final : public Clock {
 public:
     using SteadyTime = std::chrono::steady_clock::time_point;
     // `sleep` blocks until the given moment, or returns earlier when something
-    // happened that the machine must look at (a front end handles its events there).
+    // happened that the machine must look at (a front end handles its events
+    // there). While the clock is held it is given SteadyTime::max().
     explicit RealClock(std::function<void(SteadyTime)> sleep);
 
     Time now() const override;
     bool wait_until(Time t) override;
     bool is_real_time() const override { return true; }
 
+    // When show time `t` comes on the steady clock; SteadyTime::max() while held.
     SteadyTime steady_time_of(Time t) const;
-    SteadyTime origin() const { return origin_; }
+    // The show's time at steady moment `s` (the held moment while held).
+    Time show_time_at(SteadyTime s) const;
+
+    void hold();
+    void release();
+    bool held() const { return held_; }
+    // While held: the show's time moves on to `t` (never back), and waits up
+    // to it end. Ignored when not held.
+    void advance_held_to(Time t);
 
 private:
     SteadyTime origin_;
+    bool held_ = false;
+    Time held_at_ = 0;
     std::function<void(SteadyTime)> sleep_;
 };
 

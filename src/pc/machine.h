@@ -74,6 +74,8 @@ public:
 
     // --- for front ends, the process entry and tests --------------------------
     Clock& clock() { return *clock_; }
+    // The real clock, which a front end can hold (pause); null on the virtual clock.
+    RealClock* real_clock() { return dynamic_cast<RealClock*>(clock_.get()); }
     Time now() const { return clock_->now(); }
     VideoCard& video() { return video_; }
     Keyboard& keyboard() { return keyboard_; }

@@ -44,9 +44,11 @@ FrontEnds make_front_ends(const Options& options, const std::string& program_nam
     // The window comes first, so that it gets each retrace before the export
     // spends time on it.
     if (wants_window(options)) {
-        auto window = std::make_unique<WindowDisplay>(
-            WindowDisplaySettings{program_name, options.window_scale, options.fullscreen, options.pacing_log});
+        auto window = std::make_unique<WindowDisplay>(WindowDisplaySettings{
+            program_name, options.window_scale, options.fullscreen, options.window_scaling, options.pacing_log});
         ends.live = window.get();
+        if (!options.exit_at_end)
+            ends.after_end = [shown = window.get()](int status) { return shown->keep_last_screen(status); };
         ends.displays.push_back(std::move(window));
     }
     if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));

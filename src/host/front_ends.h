@@ -1,5 +1,6 @@
 #pragma once
 // Which front ends a command line asks for, and on which clock they run.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct FrontEnds {
     pc::LiveDisplay* live = nullptr;
     // The real clock even with no one watching (a benchmark of the machine itself).
     bool real_clock = false;
+    // Runs once the program has ended and every display is finished; returns
+    // the status the process ends with (the window keeps its last screen).
+    std::function<int(int)> after_end;
     bool real_time() const { return live != nullptr || real_clock; }
 };
 

@@ -20,13 +20,6 @@ bool is_own_plain_file(FILE* file, const std::filesystem::path& path) {
     return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && !std::filesystem::is_symlink(path, error);
 }
 
-std::string fail(FILE* file, bool remove, const std::filesystem::path& path, std::string message) {
-    std::fclose(file);
-    std::error_code ignored;
-    if (remove) std::filesystem::remove(path, ignored);
-    return message;
-}
-
 // libpng reports a failed write through its error handler; the message it
 // would print says less than errno does, so it is kept quiet and the caller
 // tells the user instead.
@@ -35,22 +28,21 @@ void quiet_warning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
-    const bool removable = is_own_plain_file(file, path);
-
+// Encodes `image` into `file`; false (errno telling why) when a write failed.
+bool encode_indexed_png(FILE* file, const IndexedImage& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
-        return fail(file, removable, path, "out of memory writing " + path.string());
+        errno = ENOMEM;
+        return false;
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
     if (setjmp(png_jmpbuf(png))) {
         const int saved_errno = errno;
         png_destroy_write_struct(&png, &info);
-        return fail(file, removable, path, "cannot write " + path.string() + ": " + std::strerror(saved_errno));
+        errno = saved_errno;
+        return false;
     }
     png_init_io(png, file);
     // Palette images compress best unfiltered; a light level keeps a whole
@@ -67,14 +59,20 @@ std::string write_indexed_png(const std::filesystem::path& path, const IndexedIm
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
+    return std::fflush(file) == 0;
+}
 
-    const bool flushed = std::fflush(file) == 0;
+std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
+    const bool removable = is_own_plain_file(file, path);
+    const bool written = encode_indexed_png(file, image);
     const int saved_errno = errno;
     const bool closed = std::fclose(file) == 0;
-    if (flushed && closed) return {};
+    if (written && closed) return {};
     std::error_code ignored;
     if (removable) std::filesystem::remove(path, ignored);
-    return "cannot write " + path.string() + ": " + std::strerror(flushed ? errno : saved_errno);
+    return "cannot write " + path.string() + ": " + std::strerror(written ? errno : saved_errno);
 }
 
 }  // namespace host

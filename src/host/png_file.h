@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -10,5 +11,9 @@ namespace host {
 // an empty string, or what went wrong; a half-written file is removed when it
 // is a plain file of its own (never what a link or a device name stood for).
 std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image);
+
+// Encodes `image` as that PNG into an open stream and flushes it; false, with
+// errno saying why, when a write failed.
+bool encode_indexed_png(std::FILE* file, const IndexedImage& image);
 
 }  // namespace host

@@ -68,6 +68,7 @@ int run_program(const Program& program, const Options& options) {
             status = exit.status;
         }
         for (auto& display : displays) display->finish(status);
+        if (ends.after_end) status = ends.after_end(status);
     } catch (const pc::ProgramStopped& stopped) {
         abandon_all();
         std::fflush(stdout);

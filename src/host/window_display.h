@@ -1,8 +1,9 @@
 #pragma once
 // The live window: the program's picture on the desktop at each retrace, the
 // desktop's keyboard as the PC's, and the window's own keys (full screen,
-// screenshot). The machine sleeps here between retraces, so the window's
-// events are handled while the program waits and nothing ever spins.
+// screenshot, pause and step). The machine sleeps here between retraces, so
+// the window's events are handled while the program waits and nothing ever
+// spins.
 #include <SDL_events.h>
 
 #include <chrono>
@@ -14,13 +15,15 @@
 
 #include "host/frame_change.h"
 #include "host/frame_image.h"
+#include "host/options.h"
 #include "host/window_pacing_log.h"
 #include "host/window_presenter.h"
 #include "pc/display.h"
 
 namespace pc {
 class Machine;
-}
+class RealClock;
+}  // namespace pc
 
 namespace host {
 
@@ -28,8 +31,14 @@ struct WindowDisplaySettings {
     std::string program_name;  // names the window and its screenshots
     int scale = 2;
     bool fullscreen = false;
+    WindowScaling scaling = WindowScaling::sharp;
     std::optional<std::filesystem::path> pacing_log;
 };
+
+// The title's parts, for the window and for tests.
+std::string running_title(const std::string& program_name);
+std::string paused_title(const std::string& program_name, std::uint64_t retrace);
+std::string ended_title(const std::string& program_name, int status);
 
 class WindowDisplay final : public pc::LiveDisplay {
 public:
@@ -42,20 +51,36 @@ public:
     void finish(int status) override;
     void abandon() override;
 
+    // After the program has ended with `status` and every output is finished:
+    // the last screen stays, as the PC left it under the DOS prompt, until a
+    // key, a click or the window is closed. Returns the status the process
+    // ends with: the program's own, or 128 + n for a signal meanwhile.
+    int keep_last_screen(int status);
+
+    // The desktop went away (called from inside the desktop library): ends
+    // the process as a failed front end, the outputs removed as for a stop.
+    [[noreturn]] void end_for_lost_desktop(const std::string& what);
+
 private:
     void handle_pending_events();
-    void handle(const SDL_Event& event);
-    void handle_key(const SDL_KeyboardEvent& key);
+    // Returns true when the event changes what the machine waits for (the
+    // clock held, released or stepped, a stop).
+    bool handle(const SDL_Event& event);
+    bool handle_key(const SDL_KeyboardEvent& key);
+    void toggle_pause();
+    void step_one_retrace();
     void save_screenshot() const;
 
     std::string program_name_;
     WindowPresenter presenter_;
     std::unique_ptr<PacingLog> pacing_log_;
     pc::Machine* machine_ = nullptr;
+    pc::RealClock* clock_ = nullptr;
     FrameChange change_;
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;
     bool idled_since_scan_out_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace host

@@ -1,23 +1,17 @@
 #include "host/window_pacing_log.h"
 
-#include <cerrno>
 #include <cinttypes>
-#include <cstring>
-
-#include "host/front_end_error.h"
+#include <cstdio>
 
 namespace host {
 
-PacingLog::PacingLog(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "w")) {
-    if (!file_) throw FrontEndError("cannot write the pacing log " + path.string() + ": " + std::strerror(errno));
-    std::fputs("retrace,ideal_ms,arrival_ms,presented_ms,mode,unix_ms\n", file_);
-    std::fflush(file_);
+PacingLog::PacingLog(const std::filesystem::path& path) : file_(path) {
+    file_.write(std::string("retrace,ideal_ms,arrival_ms,presented_ms,mode,unix_ms\n"));
 }
 
-PacingLog::~PacingLog() { std::fclose(file_); }
-
-double PacingLog::milliseconds_since_origin(SteadyTime t) const {
-    return std::chrono::duration<double, std::milli>(t - origin_).count();
+double PacingLog::show_milliseconds(SteadyTime t) const {
+    if (clock_) return pc::timeline::to_milliseconds(clock_->show_time_at(t));
+    return std::chrono::duration<double, std::milli>(t - made_).count();
 }
 
 // The wall-clock time of the same moment, for measuring from outside the process.
@@ -27,18 +21,20 @@ double PacingLog::unix_milliseconds(SteadyTime t) {
 }
 
 void PacingLog::record(const pc::ScanOut& frame, SteadyTime arrival, std::optional<SteadyTime> presented) {
-    const double unix_ms = unix_milliseconds(presented.value_or(arrival));
-    std::fprintf(file_, "%" PRIu64 ",%.3f,%.3f,", frame.retrace, pc::timeline::to_milliseconds(frame.time),
-                 milliseconds_since_origin(arrival));
-    if (presented) std::fprintf(file_, "%.3f", milliseconds_since_origin(*presented));
-    std::fprintf(file_, ",%02Xh,%.3f\n", frame.mode, unix_ms);
-    // Flushed a line at a time, so that a watcher sees each present as it happens.
-    std::fflush(file_);
+    char line[160];
+    int n = std::snprintf(line, sizeof line, "%" PRIu64 ",%.3f,%.3f,", frame.retrace, pc::timeline::to_milliseconds(frame.time),
+                          show_milliseconds(arrival));
+    if (presented) n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%.3f", show_milliseconds(*presented));
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), ",%02Xh,%.3f\n", frame.mode,
+                  unix_milliseconds(presented.value_or(arrival)));
+    // A line at a time, so that a watcher sees each present as it happens.
+    file_.write(std::string(line));
 }
 
 void PacingLog::record_end(SteadyTime end) {
-    std::fprintf(file_, "end,,%.3f,,,%.3f\n", milliseconds_since_origin(end), unix_milliseconds(end));
-    std::fflush(file_);
+    char line[96];
+    std::snprintf(line, sizeof line, "end,,%.3f,,,%.3f\n", show_milliseconds(end), unix_milliseconds(end));
+    file_.write(std::string(line));
 }
 
 }  // namespace host

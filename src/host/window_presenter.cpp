@@ -93,11 +93,8 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings)
     }
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     try {
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(renderer_, &width, &height);
-        for (const auto [w, h] : {std::pair{320, 200}, std::pair{frame_text_width, frame_text_height}}) {
+        for (const auto& [w, h] : {std::pair{320, 200}, std::pair{frame_text_width, frame_text_height}}) {
             const WholeFactors f = factors_for(w, h);
-            (void)width;
             texture_for(w * f.x, h * f.y);
         }
         // A black screen until the first retrace, drawn the way every picture is.

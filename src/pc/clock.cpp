@@ -19,9 +19,12 @@ RealClock::RealClock(std::function<void(SteadyTime)> sleep)
 
 namespace {
 
+// Nanoseconds times 3e13 units per second needs more than 64 bits on the way.
+__extension__ using Wide = __int128;
+
 // Rounded up, so that the steady moment of t is never before t.
 std::chrono::nanoseconds nanoseconds_of(Time t) {
-    const __int128 ns = (static_cast<__int128>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
+    const Wide ns = (static_cast<Wide>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
     return std::chrono::nanoseconds(static_cast<std::int64_t>(ns));
 }
 
@@ -31,7 +34,7 @@ Time RealClock::show_time_at(SteadyTime s) const {
     if (held_) return held_at_;
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(s - origin_);
     // Widen before scaling: nanoseconds x 3e13 units per second overflows 64 bits.
-    const __int128 units = static_cast<__int128>(elapsed.count()) * timeline::units_per_second / 1'000'000'000;
+    const Wide units = static_cast<Wide>(elapsed.count()) * timeline::units_per_second / 1'000'000'000;
     return static_cast<Time>(units);
 }
 

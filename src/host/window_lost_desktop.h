@@ -1,0 +1,19 @@
+#pragma once
+// Noticing that the desktop has gone: the X server ended, or our connection
+// or window was taken away from outside (xkill, xdotool windowkill or
+// windowclose). Xlib's own answer to that is to print its error and end the
+// process with status 1, which looks like the program's own end; here the
+// front end gets to end the run the way a failed front end does.
+#include <string>
+
+namespace host {
+
+// Called at most once, from inside the desktop library, with one line saying
+// what was lost. It must end the process: Xlib cannot go on after a lost
+// connection, and nothing may unwind through its frames.
+using LostDesktopHandler = void (*)(const std::string& what);
+
+// Installs the handler when SDL draws on an X server; elsewhere does nothing.
+void watch_for_lost_desktop(LostDesktopHandler handler);
+
+}  // namespace host

@@ -1,5 +1,6 @@
 #include "host/window_display.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "host/png_file.h"
 #include "host/run_program.h"
 #include "host/window_keys.h"
-#include "host/window_lost_desktop.h"
+#include "host/window_x11.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -108,12 +109,24 @@ void WindowDisplay::end_for_lost_desktop(const std::string& what) {
     // Nothing of ours may run through the desktop library's frames, so the
     // run ends here, as a stop would end it: outputs not yet finished are
     // removed, and one line says why.
-    if (!ended_ && machine_)
+    // The others' own lines about it are kept quiet: this one says it all.
+    std::string outputs;
+    if (!ended_ && machine_) {
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         for (pc::Display* display : machine_->displays())
-            if (display != this) display->abandon();
-    if (!ended_) abandon();
+            if (display != this) {
+                display->abandon();
+                outputs = ", so the run was stopped";
+            }
+        abandon();
+        std::fflush(stderr);
+        if (saved >= 0) dup2(saved, STDERR_FILENO);
+    }
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program_name_.c_str(), what.c_str());
+    std::fprintf(stderr, "%s: %s%s\n", program_name_.c_str(), what.c_str(), outputs.c_str());
     _exit(status_front_end);
 }
 

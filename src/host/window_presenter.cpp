@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "host/front_end_error.h"
 #include "host/window_geometry.h"
+#include "host/window_x11.h"
 
 namespace host {
 namespace {
@@ -21,10 +23,24 @@ bool named(const char* variable) {
 
 // Once up, the video subsystem stays up for the process: the check and the
 // window share one connection to the desktop, which keeps start-up short.
+// A Wayland desktop is reached through a socket in XDG_RUNTIME_DIR (or one
+// named by a full path). Without it the Wayland library can only fail, and
+// says so on standard error in a line of its own; SDL is then kept to X.
+bool wayland_reachable() {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (!socket || !*socket) return false;
+    if (socket[0] == '/') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, error);
+}
+
 bool video_ready() {
     static const bool ready = [] {
         // Ctrl+C belongs to the process entry, which ends the program with its own status.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // At normal priority: SDL_VIDEODRIVER in the environment still wins.
+        if (!wayland_reachable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }();
     return ready;
@@ -220,7 +236,24 @@ void WindowPresenter::redraw() {
 
 void WindowPresenter::toggle_fullscreen() {
     const bool want = !fullscreen_;
-    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    if (window_manager_present(window_)) {
+        if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    } else {
+        // With no window manager to ask, and none to wait for (SDL would wait
+        // for its answer on every switch, holding up the show): the window
+        // itself covers the screen, and goes back where it was.
+        if (want) {
+            SDL_Rect screen{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) return;
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        } else {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    }
     fullscreen_ = want;
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     redraw();

@@ -3,6 +3,7 @@
 // texture, drawn 4:3 and sharp, letterboxed in whatever shape the window has.
 // A present never waits for the desktop's refresh, so the program keeps the
 // VGA's timeline whatever rate the host's monitor runs at.
+#include <SDL_rect.h>
 #include <SDL_video.h>
 
 #include <cstdint>
@@ -74,6 +75,7 @@ private:
     SDL_Texture* shown_ = nullptr;       // the texture that holds it
     WholeFactors shown_factors_{0, 0};   // and at which factors
     bool fullscreen_ = false;
+    SDL_Rect windowed_{};  // where the window was before it covered the screen by itself
 };
 
 }  // namespace host

@@ -29,11 +29,14 @@ PixelRect letterbox(int width, int height) {
 
 PixelRect fit_4_3(int width, int height) {
     if (width <= 0 || height <= 0) return {};
-    // 64-bit: a width times 3 cannot overflow, whatever size SDL reports.
+    // 64-bit: a size times 4 cannot overflow, whatever size SDL reports.
+    // The side that fills the window is whole; the other is the nearest to 4:3.
     const std::int64_t w = width, h = height;
-    const std::int64_t area_width = std::max<std::int64_t>(1, std::min(w, h * 4 / 3));
-    const std::int64_t area_height = std::max<std::int64_t>(1, std::min(h, area_width * 3 / 4));
-    return centred(width, height, static_cast<int>(area_width), static_cast<int>(area_height));
+    std::int64_t area_width = w, area_height = h;
+    if (h * 4 <= w * 3) area_width = std::min(w, (h * 8 + 3) / 6);
+    else area_height = std::min(h, (w * 6 + 4) / 8);
+    return centred(width, height, static_cast<int>(std::max<std::int64_t>(1, area_width)),
+                   static_cast<int>(std::max<std::int64_t>(1, area_height)));
 }
 
 PixelRect square_pixels(int width, int height, int picture_width, int picture_height) {
@@ -50,7 +53,10 @@ PixelRect square_pixels(int width, int height, int picture_width, int picture_he
 
 WholeFactors sharp_factors(const PixelRect& area, int picture_width, int picture_height) {
     if (picture_width <= 0 || picture_height <= 0) return {};
-    return {std::max(1, area.width / picture_width), std::max(1, area.height / picture_height)};
+    const auto at_least = [](int area_size, int picture_size) {
+        return std::max(1, (area_size + picture_size - 1) / picture_size);
+    };
+    return {at_least(area.width, picture_width), at_least(area.height, picture_height)};
 }
 
 }  // namespace host

@@ -41,12 +41,16 @@ Time RealClock::show_time_at(SteadyTime s) const {
 Time RealClock::now() const { return show_time_at(std::chrono::steady_clock::now()); }
 
 RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
-    if (held_) return SteadyTime::max();
+    if (held_) return t <= held_limit_ ? SteadyTime::min() : SteadyTime::max();
     return origin_ + nanoseconds_of(t);
 }
 
 bool RealClock::wait_until(Time t) {
     if (now() >= t) return true;
+    if (held_ && t <= held_limit_) {
+        held_at_ = t;
+        return true;
+    }
     sleep_(steady_time_of(t));
     return now() >= t;
 }
@@ -54,6 +58,7 @@ bool RealClock::wait_until(Time t) {
 void RealClock::hold() {
     if (held_) return;
     held_at_ = now();
+    held_limit_ = held_at_;
     held_ = true;
 }
 
@@ -66,7 +71,7 @@ void RealClock::release() {
 }
 
 void RealClock::advance_held_to(Time t) {
-    if (held_ && t > held_at_) held_at_ = t;
+    if (held_ && t > held_limit_) held_limit_ = t;
 }
 
 }  // namespace pc

@@ -60,7 +60,8 @@ public:
     bool wait_until(Time t) override;
     bool is_real_time() const override { return true; }
 
-    // When show time `t` comes on the steady clock; SteadyTime::max() while held.
+    // When show time `t` comes on the steady clock; SteadyTime::max() while
+    // held (unless the show may run on to `t`: then at once).
     SteadyTime steady_time_of(Time t) const;
     // The show's time at steady moment `s` (the held moment while held).
     Time show_time_at(SteadyTime s) const;
@@ -68,14 +69,18 @@ public:
     void hold();
     void release();
     bool held() const { return held_; }
-    // While held: the show's time moves on to `t` (never back), and waits up
-    // to it end. Ignored when not held.
+    // While held: the show may run on up to `t`, as on the virtual clock: each
+    // wait up to `t` ends at once at its own moment, in order, and the first
+    // wait beyond it waits for the release (or the next advance). So the show
+    // passes through every moment before `t` just as it would have, and
+    // stops at `t`. Ignored when not held; never moves back.
     void advance_held_to(Time t);
 
 private:
     SteadyTime origin_;
     bool held_ = false;
     Time held_at_ = 0;
+    Time held_limit_ = 0;  // how far the held show may run on
     std::function<void(SteadyTime)> sleep_;
 };
 

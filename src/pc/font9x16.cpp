@@ -89,10 +89,13 @@ Glyph box(Arms a) {
     // How far an arm reaches into the centre: to the far line of what it meets.
     const int up_end = double_across ? 9 : 7, down_start = double_across ? 5 : 7;
     const int left_end = double_upright ? 5 : 3, right_start = double_upright ? 2 : 3;
-    if (a.up == 2) fill(lit, 0, up_end, 2, 5), fill(hollow, 0, up_end - 1, 3, 4);
-    if (a.down == 2) fill(lit, down_start, 15, 2, 5), fill(hollow, down_start + 1, 15, 3, 4);
-    if (a.left == 2) fill(lit, 5, 9, 0, left_end), fill(hollow, 6, 8, 0, left_end - 1);
-    if (a.right == 2) fill(lit, 5, 9, right_start, 7), fill(hollow, 6, 8, right_start + 1, 7);
+    // A double line that goes straight on keeps its inside open through the centre.
+    const int through_upright = a.up == 2 && a.down == 2 ? 1 : 0;
+    const int through_across = a.left == 2 && a.right == 2 ? 1 : 0;
+    if (a.up == 2) fill(lit, 0, up_end, 2, 5), fill(hollow, 0, up_end - 1 + through_upright, 3, 4);
+    if (a.down == 2) fill(lit, down_start, 15, 2, 5), fill(hollow, down_start + 1 - through_upright, 15, 3, 4);
+    if (a.left == 2) fill(lit, 5, 9, 0, left_end), fill(hollow, 6, 8, 0, left_end - 1 + through_across);
+    if (a.right == 2) fill(lit, 5, 9, right_start, 7), fill(hollow, 6, 8, right_start + 1 - through_across, 7);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) lit[y][x] = lit[y][x] && !hollow[y][x];
     if (a.up == 1) fill(lit, 0, up_end, 3, 3);

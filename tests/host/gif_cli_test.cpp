@@ -46,7 +46,7 @@ std::vector<ExportedFrame> read_index(const std::filesystem::path& csv) {
     return frames;
 }
 
-// An exported frame as RGB, scaled to the recording's 640x400 screen.
+// An exported frame as RGB, as it goes on the recording's 640x400 screen.
 std::vector<host::Rgb8> read_png_on_gif_screen(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -60,11 +60,16 @@ std::vector<host::Rgb8> read_png_on_gif_screen(const std::filesystem::path& path
         ADD_FAILURE() << "cannot decode " << path;
         return {};
     }
-    const int sx = 640 / static_cast<int>(image.width), sy = 400 / static_cast<int>(image.height);
+    const int width = static_cast<int>(image.width);
     std::vector<host::Rgb8> screen(640 * 400);
     for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 640; ++x)
-            screen[static_cast<std::size_t>(y * 640 + x)] = pixels[static_cast<std::size_t>((y / sy) * static_cast<int>(image.width) + x / sx)];
+        for (int x = 0; x < 640; ++x) {
+            // The 720x400 text page by the 8 left columns of its 9-dot cells;
+            // the 320x200 graphics screen doubled both ways.
+            const std::size_t at = width == 720 ? static_cast<std::size_t>(y * 720 + x / 8 * 9 + x % 8)
+                                                : static_cast<std::size_t>((y / 2) * width + x / 2);
+            screen[static_cast<std::size_t>(y * 640 + x)] = pixels[at];
+        }
     return screen;
 }
 

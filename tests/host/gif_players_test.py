@@ -53,6 +53,12 @@ def check_pillow(gif_path, frames_dir):
     def png_on_gif_screen(path):
         with Image.open(path) as png:
             picture = png.convert("RGB")
+            if picture.size == (720, 400):
+                # The text page's 9x16 cells go on the screen by their 8 left columns.
+                eight_dot = Image.new("RGB", (640, 400))
+                for column in range(80):
+                    eight_dot.paste(picture.crop((column * 9, 0, column * 9 + 8, 400)), (column * 8, 0))
+                return eight_dot.tobytes()
             return picture.resize((640, 400), Image.NEAREST).tobytes()
 
     pictures, delays = expected_frames(frames_dir, png_on_gif_screen)

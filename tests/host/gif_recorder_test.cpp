@@ -10,7 +10,7 @@
 #include "host/front_end_error.h"
 #include "host/gif_recorder.h"
 #include "host/run_program.h"
-#include "pc/bios_rom.h"
+#include "pc/font9x16.h"
 #include "pc/platform.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
@@ -99,15 +99,14 @@ TEST(GifRecorder, FramesCarryTheChangedRectangleTheirColoursAndTheirTimes) {
     EXPECT_EQ(at(gif.frames[2], 30, 50), (Rgb8{0, 255, 130}));
     EXPECT_TRUE(gif.frames[2].has_local_table);
 
-    // Text mode: 8x8 cells on 640x200, every line doubled; "Hi" in light gray (42 -> 170) on black.
+    // Text mode: 9x16 cells by their 8 left columns, 640x400; "Hi" in light gray (42 -> 170) on black.
     const auto& text = gif.frames[3];
     EXPECT_TRUE(text.has_local_table);
-    const std::uint8_t* font = pc::bios_rom_font();
     for (int cell = 0; cell < 2; ++cell) {
-        const std::uint8_t* glyph = font + "Hi"[cell] * 8;
+        const auto code = static_cast<std::uint8_t>("Hi"[cell]);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 8; ++x) {
-                const bool lit = glyph[y / 2] & (0x80 >> x);
+                const bool lit = pc::text_cell_row(code, y) & (0x100 >> x);
                 EXPECT_EQ(at(text, cell * 8 + x, y), lit ? (Rgb8{170, 170, 170}) : (Rgb8{0, 0, 0}))
                     << "cell " << cell << " x " << x << " y " << y;
             }

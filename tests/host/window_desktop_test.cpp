@@ -1,386 +1,72 @@
 // The window as a person meets it, on a virtual X desktop of the test's own:
-// it opens with the program's name, shows what the frame export records,
-// takes key presses, and ends the program when it is closed.
+// it opens with the program's name and its keys in the title, shows what the
+// frame export records, takes key presses, and ends the program when it is
+// closed.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <png.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/run_program.h"
-#include "support/command_run.h"
-#include "support/guest_run.h"
+#include "window_desktop.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace window_testing;
 using testing_support::TempDir;
 
-// Generous: nothing here may depend on how fast the machine is.
-constexpr auto patience = 60s;
+using WindowOnDesktop = DesktopFixture;
 
-bool on_path(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A child process with its standard output and error in files.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::filesystem::path& folder, const std::string& display) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            const int in = open("/dev/null", O_RDONLY);
-            const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (display.empty())
-                unsetenv("DISPLAY");
-            else
-                setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("WAYLAND_DISPLAY");
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (running()) {
-            kill(pid_, SIGKILL);
-            kill(pid_, SIGCONT);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool running() {
-        if (status_) return false;
-        int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-        return !status_;
-    }
-    // The exit status (1000 + signal when killed); empty when it did not end in time.
-    std::optional<int> wait_for_exit() {
-        const auto give_up = std::chrono::steady_clock::now() + patience;
-        while (running() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
-        return status_;
-    }
-    void signal(int number) { kill(pid_, number); }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-// An X server with no screen, on a display number it picks itself.
-class VirtualDesktop {
-public:
-    VirtualDesktop() {
-        int pipe_ends[2];
-        if (pipe(pipe_ends) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipe_ends[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(pipe_ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipe_ends[1]);
-        // Xvfb writes its display number once it takes connections.
-        std::string number;
-        char c;
-        while (read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
-        close(pipe_ends[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~VirtualDesktop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDesktop(const VirtualDesktop&) = delete;
-    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
-
-    const std::string& display() const { return display_; }
-
-    // Runs a command on this desktop; its standard output.
-    std::string run(const std::string& command) const {
-        std::string output;
-        if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-            pclose(pipe);
-        }
-        return output;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
-}
-
-// A window's contents as xwd dumps them (true colour, 32 bits a pixel).
-std::optional<Picture> read_xwd(const std::string& bytes) {
-    if (bytes.size() < 100) return std::nullopt;
-    auto field = [&](int index) { return big_endian_word(bytes, static_cast<std::size_t>(index) * 4); };
-    const std::uint32_t header_size = field(0), width = field(4), height = field(5), byte_order = field(7);
-    const std::uint32_t bits_per_pixel = field(11), bytes_per_line = field(12);
-    const std::uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16), colours = field(19);
-    if (bits_per_pixel != 32 || red_mask != 0xFF0000 || green_mask != 0xFF00 || blue_mask != 0xFF) return std::nullopt;
-    const std::size_t data = header_size + static_cast<std::size_t>(colours) * 12;
-    if (bytes.size() < data + static_cast<std::size_t>(bytes_per_line) * height) return std::nullopt;
-    Picture picture{static_cast<int>(width), static_cast<int>(height), {}};
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
-            std::uint32_t pixel = 0;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint32_t b = static_cast<std::uint8_t>(bytes[at + i]);
-                pixel |= byte_order == 0 ? b << (8 * i) : b << (8 * (3 - i));
-            }
-            picture.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
-                                      static_cast<std::uint8_t>(pixel)});
-        }
-    }
-    return picture;
-}
-
-std::optional<Picture> read_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return std::nullopt;
-    return picture;
-}
-
-// One line of the window's pacing log.
-struct Retrace {
-    std::uint64_t number = 0;
-    bool presented = false;
-    std::string mode;
-};
-
-std::vector<Retrace> read_pacing_log(const std::filesystem::path& path) {
-    std::vector<Retrace> log;
-    std::istringstream in(slurp(path));
-    std::string line;
-    std::getline(in, line);  // the header
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
-        if (cells.size() != 6 || cells[0] == "end") break;  // the end, or a line still being written
-        log.push_back({std::stoull(cells[0]), !cells[3].empty(), cells[4]});
-    }
-    return log;
-}
-
-// Waits until the log says what `ready` looks for, or the program ends.
-template <typename Ready>
-bool wait_for_log(Child& child, const std::filesystem::path& log, Ready ready) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (child.running() && std::chrono::steady_clock::now() < give_up) {
-        if (ready(read_pacing_log(log))) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return false;
-}
-
-// The text-mode picture has been on screen, unchanged, for a few retraces:
-// the credits are up and the program is in its pause after them.
-bool credits_settled(const std::vector<Retrace>& log) {
-    std::size_t last_present = log.size();
-    for (std::size_t i = 0; i < log.size(); ++i)
-        if (log[i].presented) last_present = i;
-    return last_present < log.size() && log[last_present].mode == "03h" && log.size() - last_present > 3;
-}
-
-bool first_picture_shown(const std::vector<Retrace>& log) { return !log.empty() && log.front().presented; }
-
-struct Area {
-    int x, y, width, height;
-};
-
-// Empty when `window` shows `picture` in `area` and black around it; each
-// pixel of the area shows the picture pixel under its centre (nearest).
-// Otherwise where the first difference is, and how many there are.
-std::string mismatches(const Picture& window, const Picture& picture, Area area) {
-    int wrong = 0;
-    std::string first;
-    for (int y = 0; y < window.height; ++y) {
-        for (int x = 0; x < window.width; ++x) {
-            Rgb want{0, 0, 0};
-            const int ax = x - area.x, ay = y - area.y;
-            if (ax >= 0 && ay >= 0 && ax < area.width && ay < area.height)
-                want = picture.at((2 * ax + 1) * picture.width / (2 * area.width),
-                                  (2 * ay + 1) * picture.height / (2 * area.height));
-            if (window.at(x, y) == want) continue;
-            if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ, the first at " + first;
-}
-
-// What a window manager sends when its close button is pressed.
-bool ask_window_to_close(const std::string& display, unsigned long window) {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
-    if (!xlib) return false;
-    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
-    auto intern_atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
-    auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
-    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
-    bool sent = false;
-    if (open_display && intern_atom && send_event && flush && close_display) {
-        if (Display* connection = open_display(display.c_str())) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = intern_atom(connection, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(intern_atom(connection, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = send_event(connection, window, False, NoEventMask, &event) != 0;
-            flush(connection, False);
-            close_display(connection);
-        }
-    }
-    dlclose(xlib);
-    return sent;
-}
-
-class WindowOnDesktop : public testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-            if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh window installs it)";
-        desktop_.emplace();
-        ASSERT_FALSE(desktop_->display().empty()) << "Xvfb did not start";
-        std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", folder_.path() / "eye.dat");
-    }
-
-    std::vector<std::string> drowsmere(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), std::string(DROWSMERE_BINARY_DIR) + "/drowsmere");
-        return arguments;
-    }
-
-    std::vector<unsigned long> windows_named(const std::string& title) const {
-        std::istringstream ids(desktop_->run("xdotool search --name '^" + title + "$'"));
-        std::vector<unsigned long> found;
-        for (unsigned long id; ids >> id;) found.push_back(id);
-        return found;
-    }
-
-    std::filesystem::path log() const { return folder_.path() / "pacing.csv"; }
-
-    // The frame export of the show with a key pressed at once, on the virtual
-    // clock: its last frame is the credits. Returns its file name.
-    std::string export_credits() const {
-        Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
-        if (exported.wait_for_exit() != 1) return {};
-        std::string last;
-        std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
-        for (std::string line; std::getline(index, line);) last = line.substr(0, line.find(','));
-        return last;
-    }
-
-    std::optional<Picture> credits_as_exported() const {
-        const std::string name = export_credits();
-        if (name.empty()) return std::nullopt;
-        return read_png(folder_.path() / "frames" / name);
-    }
-
-    TempDir folder_;
-    std::optional<VirtualDesktop> desktop_;
-};
-
-TEST_F(WindowOnDesktop, ShowsTheCreditsAsTheFrameExportRecordsThem4To3AtScale2) {
+TEST_F(WindowOnDesktop, ShowsTheCreditsDotForDotAsTheFrameExportRecordsThemWithSquarePixels) {
     const auto expected = credits_as_exported();
     ASSERT_TRUE(expected);
-    ASSERT_EQ(expected->width, 640);
-    ASSERT_EQ(expected->height, 200);
+    ASSERT_EQ(expected->width, 720) << "text mode: 80x25 cells of 9x16";
+    ASSERT_EQ(expected->height, 400);
 
-    // No option names a front end: on a desktop that is the window.
-    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    // No option names a front end: on a desktop that is the window. At 960x720
+    // square pixels fit 720x400 once, centred.
+    Child shown(drowsmere({"--key-at", "0", "--scaling", "square", "--scale", "3", "--pacing-log", log().string()}),
+                folder_.path(), desktop_->display());
     ASSERT_TRUE(wait_for_log(shown, log(), credits_settled)) << slurp(folder_.path() / "stderr.txt");
-    // Held still while its picture is photographed.
-    shown.signal(SIGSTOP);
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u) << "one window, titled with the program's name";
-    const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
-    shown.signal(SIGCONT);
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    const auto screenshot = photograph(windows[0]);
     ASSERT_TRUE(screenshot);
-    ASSERT_EQ(screenshot->width, 640);
-    ASSERT_EQ(screenshot->height, 480);
-
-    EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}), "");
+    ASSERT_EQ(screenshot->width, 960);
+    ASSERT_EQ(screenshot->height, 720);
+    EXPECT_EQ(mismatches(*screenshot, *expected, {120, 160, 720, 400}), "");
     // The credits are really there, not a blank page that matches a blank page.
     int lit = 0;
     for (const Rgb& p : screenshot->pixels) lit += p.red > 0;
     EXPECT_GT(lit, 1000);
+    // Once the program has ended (its log is then whole), a key ends the process.
+    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
+    press(windows[0], "space");
+    EXPECT_EQ(shown.wait_for_exit(), 1);
 }
 
-TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsIt4To3AtScale2) {
+TEST_F(WindowOnDesktop, TheTitleNamesTheProgramAndItsKeys) {
+    Child shown(drowsmere({"--exit-at-end", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
+    const auto windows = windows_named("Drowsmere");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(title_of(windows[0]), "Drowsmere (F11 full screen \u00b7 F12 screenshot \u00b7 Pause)");
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPixel4To3AtScale2) {
     // With a key pressed at once, the eye stays on screen through the wobble's
     // three-tick pause, long enough to be held still and photographed.
     Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
     ASSERT_EQ(exported.wait_for_exit(), 1);
     const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
 
-    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown(drowsmere({"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()}),
+                folder_.path(), desktop_->display());
     const auto picture_up = [](const std::vector<Retrace>& log) {
         return std::any_of(log.begin(), log.end(), [](const Retrace& r) { return r.presented && r.mode == "13h"; });
     };
@@ -391,7 +77,7 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsIt4To3AtScale2) {
         if (r.presented) on_screen = r.number;
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
-    const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+    const auto screenshot = photograph(windows[0]);
     shown.signal(SIGCONT);
     EXPECT_EQ(shown.wait_for_exit(), 1);
     ASSERT_TRUE(screenshot);
@@ -419,10 +105,11 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsIt4To3AtScale2) {
     EXPECT_TRUE(matched) << first_mismatch;
 }
 
-TEST_F(WindowOnDesktop, AResizedWindowLetterboxesThePictureAtTheLargestWholeScale) {
+TEST_F(WindowOnDesktop, AResizedWindowLetterboxesTheNearestPictureAtTheLargestWholeScale) {
     const auto expected = credits_as_exported();
     ASSERT_TRUE(expected);
-    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown(drowsmere({"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()}),
+                folder_.path(), desktop_->display());
     ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
@@ -450,18 +137,25 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
 
     Child shown(drowsmere({"--window", "--key-at", "0", "--pacing-log", log().string()}), folder_.path(),
                 desktop_->display());
-    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
-    // Stopped while the key goes in, so that the pause cannot end before it arrives.
-    shown.signal(SIGSTOP);
+    // The credits stay on screen once the program has ended: the log is then whole.
+    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
-    desktop_->run("xdotool windowfocus " + std::to_string(windows[0]) + " key F12");
-    shown.signal(SIGCONT);
+    press(windows[0], "F12");
+    const auto saved_pngs = [&] {
+        std::vector<std::filesystem::path> saved;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+            if (entry.path().extension() == ".png") saved.push_back(entry.path());
+        return saved;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (saved_pngs().empty() && shown.running() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(shown.running()) << "F12 ends nothing";
+    press(windows[0], "space");
     EXPECT_EQ(shown.wait_for_exit(), 1);
 
-    std::vector<std::filesystem::path> saved;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
-        if (entry.path().extension() == ".png") saved.push_back(entry.path());
+    const auto saved = saved_pngs();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].filename().string().rfind("drowsmere-", 0), 0u) << saved[0];
     EXPECT_EQ(slurp(saved[0]), slurp(folder_.path() / "frames" / last_frame)) << "byte for byte the export's PNG";
@@ -469,16 +163,18 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
     EXPECT_NE(err.find(saved[0].filename().string()), std::string::npos) << err;
 }
 
-TEST_F(WindowOnDesktop, AKeyPressEndsTheShowWithTheCredits) {
+TEST_F(WindowOnDesktop, AKeyPressEndsTheShowWithTheCreditsAndTheNextEndsTheProgram) {
     Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
-    desktop_->run("xdotool windowfocus " + std::to_string(windows[0]) + " key space");
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    press(windows[0], "space");
+    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
     const std::string out = slurp(folder_.path() / "stdout.txt");
     EXPECT_EQ(out.rfind("Drowsmere v0.1\nBy Ostermin of Quillmarsh\n", 0), 0u) << out;
     EXPECT_NE(out.find("Not bad for 7 hours work ;)\n"), std::string::npos) << out;
+    press(windows[0], "space");
+    EXPECT_EQ(shown.wait_for_exit(), 1);
 }
 
 TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
@@ -519,7 +215,8 @@ TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
 }
 
 TEST_F(WindowOnDesktop, PlaysBesideTheFrameExportOnTheRealClock) {
-    Child both(drowsmere({"--window", "--frames", "frames", "--key-at", "0"}), folder_.path(), desktop_->display());
+    Child both(drowsmere({"--window", "--frames", "frames", "--key-at", "0", "--exit-at-end"}), folder_.path(),
+               desktop_->display());
     EXPECT_EQ(both.wait_for_exit(), 1);
     const std::string index = slurp(folder_.path() / "frames" / "frames.csv");
     EXPECT_EQ(index.rfind("file,retrace,time_ms,mode\n", 0), 0u) << index;

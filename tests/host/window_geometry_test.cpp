@@ -36,4 +36,45 @@ TEST(WindowGeometry, AWindowSmallerThanOneStepStillShowsTheWholePicture4To3) {
     EXPECT_EQ(letterbox(0, 480), PixelRect{});
 }
 
+TEST(WindowGeometry, SharpScalingFillsTheLargest4To3AreaThatFits) {
+    const struct {
+        int width, height;
+        PixelRect area;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1920, 1080, {240, 0, 1440, 1080}},  // no whole steps needed: the full height
+        {1000, 500, {166, 0, 667, 500}},   // 666.7 wide: the nearest whole width
+        {640, 700, {0, 110, 640, 480}},
+        {1, 1, {0, 0, 1, 1}},
+        {0, 10, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::fit_4_3(c.width, c.height), c.area) << c.width << "x" << c.height;
+}
+
+TEST(WindowGeometry, SharpFactorsAreTheSmallestWholeOnesThatReachTheArea) {
+    const struct {
+        PixelRect area;
+        int picture_width, picture_height;
+        host::WholeFactors factors;
+    } cases[] = {
+        {{0, 0, 640, 480}, 320, 200, {2, 3}},    // 2 exactly across; 600 rows filtered down to 480
+        {{0, 0, 960, 720}, 320, 200, {3, 4}},
+        {{0, 0, 640, 480}, 720, 400, {1, 2}},    // text: 720 filtered down to 640; 800 rows down to 480
+        {{0, 0, 1440, 1080}, 720, 400, {2, 3}},
+        {{0, 0, 320, 240}, 320, 200, {1, 2}},
+        {{0, 0, 100, 75}, 320, 200, {1, 1}},     // smaller than the picture: filtered down
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::sharp_factors(c.area, c.picture_width, c.picture_height), c.factors)
+            << c.area.width << "x" << c.area.height << " for " << c.picture_width << "x" << c.picture_height;
+}
+
+TEST(WindowGeometry, SquarePixelsTakeTheLargestWholeFactorCentred) {
+    EXPECT_EQ(host::square_pixels(640, 480, 320, 200), (PixelRect{0, 40, 640, 400}));
+    EXPECT_EQ(host::square_pixels(960, 720, 720, 400), (PixelRect{120, 160, 720, 400}));
+    EXPECT_EQ(host::square_pixels(1920, 1080, 320, 200), (PixelRect{160, 40, 1600, 1000}));  // 5 fits the height
+    // Smaller than one step: shrunk, keeping the picture's shape.
+    EXPECT_EQ(host::square_pixels(640, 480, 720, 400), (PixelRect{0, 62, 640, 355}));
+}
+
 }  // namespace

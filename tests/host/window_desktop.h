@@ -1,0 +1,409 @@
+#pragma once
+// What the window's tests share: a virtual X desktop of their own, the
+// program run on it as a child process, the window's contents as xwd dumps
+// them, and the window's pacing log as it is being written.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/run_program.h"
+#include "support/command_run.h"
+#include "support/guest_run.h"
+
+namespace window_testing {
+
+using namespace std::chrono_literals;
+
+// Generous: nothing here may depend on how fast the machine is.
+constexpr auto patience = 60s;
+
+inline bool on_path(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A child process with its standard output and error in files.
+class Child {
+public:
+    // Runs in `folder` (or `working_folder` when given; the outputs still go to `folder`).
+    Child(const std::vector<std::string>& argv, const std::filesystem::path& folder, const std::string& display,
+          const std::filesystem::path& working_folder = {}) {
+        const std::string out_path = (folder / "stdout.txt").string(), err_path = (folder / "stderr.txt").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir((working_folder.empty() ? folder : working_folder).c_str()) != 0) _exit(126);
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (display.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            kill(pid_, SIGCONT);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool running() {
+        if (status_) return false;
+        int raw = 0;
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
+        return !status_;
+    }
+    // The exit status (1000 + signal when killed); empty when it did not end in time.
+    std::optional<int> wait_for_exit() {
+        const auto give_up = std::chrono::steady_clock::now() + patience;
+        while (running() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+        return status_;
+    }
+    void signal(int number) { kill(pid_, number); }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// An X server with no screen, on a display number it picks itself.
+class VirtualDesktop {
+public:
+    VirtualDesktop() {
+        int pipe_ends[2];
+        if (pipe(pipe_ends) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipe_ends[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(pipe_ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipe_ends[1]);
+        // Xvfb writes its display number once it takes connections.
+        std::string number;
+        char c;
+        while (read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
+        close(pipe_ends[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~VirtualDesktop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    const std::string& display() const { return display_; }
+
+    // Ends the X server, as a desktop that goes away.
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+    // Runs a command on this desktop; its standard output.
+    std::string run(const std::string& command) const {
+        std::string output;
+        if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+            pclose(pipe);
+        }
+        return output;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// A window's contents as xwd dumps them (true colour, 32 bits a pixel).
+inline std::optional<Picture> read_xwd(const std::string& bytes) {
+    if (bytes.size() < 100) return std::nullopt;
+    auto field = [&](int index) { return big_endian_word(bytes, static_cast<std::size_t>(index) * 4); };
+    const std::uint32_t header_size = field(0), width = field(4), height = field(5), byte_order = field(7);
+    const std::uint32_t bits_per_pixel = field(11), bytes_per_line = field(12);
+    const std::uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16), colours = field(19);
+    if (bits_per_pixel != 32 || red_mask != 0xFF0000 || green_mask != 0xFF00 || blue_mask != 0xFF) return std::nullopt;
+    const std::size_t data = header_size + static_cast<std::size_t>(colours) * 12;
+    if (bytes.size() < data + static_cast<std::size_t>(bytes_per_line) * height) return std::nullopt;
+    Picture picture{static_cast<int>(width), static_cast<int>(height), {}};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
+            std::uint32_t pixel = 0;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t b = static_cast<std::uint8_t>(bytes[at + i]);
+                pixel |= byte_order == 0 ? b << (8 * i) : b << (8 * (3 - i));
+            }
+            picture.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                                      static_cast<std::uint8_t>(pixel)});
+        }
+    }
+    return picture;
+}
+
+inline std::optional<Picture> read_png(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return std::nullopt;
+    return picture;
+}
+
+// One line of the window's pacing log.
+struct Retrace {
+    std::uint64_t number = 0;
+    bool presented = false;
+    std::string mode;
+    double ideal_ms = 0, arrival_ms = 0, unix_ms = 0;
+};
+
+// The log as written so far: under its working name while the program runs
+// (FILE.XXXXXX.partial), under its own once the program has ended.
+inline std::filesystem::path pacing_log_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) return path;
+    const std::string prefix = path.filename().string() + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 8 && name.ends_with(".partial")) return entry.path();
+    }
+    return path;
+}
+
+struct PacingLog {
+    std::vector<Retrace> retraces;
+    std::optional<Retrace> end;  // the end line, once written
+};
+
+inline PacingLog read_whole_pacing_log(const std::filesystem::path& path) {
+    PacingLog log;
+    std::istringstream in(slurp(pacing_log_file(path)));
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream s(line);
+        for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
+        if (cells.size() != 6) break;  // a line still being written
+        if (cells[0] == "end") {
+            log.end = Retrace{0, false, "", 0, std::stod(cells[2]), std::stod(cells[5])};
+            break;
+        }
+        log.retraces.push_back({std::stoull(cells[0]), !cells[3].empty(), cells[4], std::stod(cells[1]),
+                                std::stod(cells[2]), std::stod(cells[5])});
+    }
+    return log;
+}
+
+inline std::vector<Retrace> read_pacing_log(const std::filesystem::path& path) {
+    return read_whole_pacing_log(path).retraces;
+}
+
+// Waits until the log says what `ready` looks for, or the program ends.
+template <typename Ready>
+inline bool wait_for_log(Child& child, const std::filesystem::path& log, Ready ready) {
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (child.running() && std::chrono::steady_clock::now() < give_up) {
+        if (ready(read_pacing_log(log))) return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
+// The text-mode picture has been on screen, unchanged, for a few retraces:
+// the credits are up and the program is in its pause after them.
+inline bool credits_settled(const std::vector<Retrace>& log) {
+    std::size_t last_present = log.size();
+    for (std::size_t i = 0; i < log.size(); ++i)
+        if (log[i].presented) last_present = i;
+    return last_present < log.size() && log[last_present].mode == "03h" && log.size() - last_present > 3;
+}
+
+inline bool first_picture_shown(const std::vector<Retrace>& log) { return !log.empty() && log.front().presented; }
+
+struct Area {
+    int x, y, width, height;
+};
+
+// Empty when `window` shows `picture` in `area` and black around it; each
+// pixel of the area shows the picture pixel under its centre (nearest).
+// Otherwise where the first difference is, and how many there are.
+inline std::string mismatches(const Picture& window, const Picture& picture, Area area) {
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            Rgb want{0, 0, 0};
+            const int ax = x - area.x, ay = y - area.y;
+            if (ax >= 0 && ay >= 0 && ax < area.width && ay < area.height)
+                want = picture.at((2 * ax + 1) * picture.width / (2 * area.width),
+                                  (2 * ay + 1) * picture.height / (2 * area.height));
+            if (window.at(x, y) == want) continue;
+            if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ, the first at " + first;
+}
+
+// What a window manager sends when its close button is pressed.
+inline bool ask_window_to_close(const std::string& display, unsigned long window) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!xlib) return false;
+    auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+    auto intern_atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
+    auto send_event = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(xlib, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
+    bool sent = false;
+    if (open_display && intern_atom && send_event && flush && close_display) {
+        if (Display* connection = open_display(display.c_str())) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = intern_atom(connection, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(intern_atom(connection, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = send_event(connection, window, False, NoEventMask, &event) != 0;
+            flush(connection, False);
+            close_display(connection);
+        }
+    }
+    dlclose(xlib);
+    return sent;
+}
+
+
+// Each test on a desktop of its own, in a folder of its own holding eye.dat.
+class DesktopFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+            if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh window installs it)";
+        desktop_.emplace();
+        ASSERT_FALSE(desktop_->display().empty()) << "Xvfb did not start";
+        std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", folder_.path() / "eye.dat");
+    }
+
+    std::vector<std::string> drowsmere(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), std::string(DROWSMERE_BINARY_DIR) + "/drowsmere");
+        return arguments;
+    }
+
+    // The windows whose title is the program's name (`title`), followed by
+    // its key hints or its state.
+    std::vector<unsigned long> windows_named(const std::string& title) const {
+        std::istringstream ids(desktop_->run("xdotool search --name '^" + title + "( [(]|: |$)'"));
+        std::vector<unsigned long> found;
+        for (unsigned long id; ids >> id;) found.push_back(id);
+        return found;
+    }
+
+    std::filesystem::path log() const { return folder_.path() / "pacing.csv"; }
+
+    // The frame export of the show with a key pressed at once, on the virtual
+    // clock: its last frame is the credits. Returns its file name.
+    std::string export_credits() const {
+        Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
+        if (exported.wait_for_exit() != 1) return {};
+        std::string last;
+        std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
+        for (std::string line; std::getline(index, line);) last = line.substr(0, line.find(','));
+        return last;
+    }
+
+    std::optional<Picture> credits_as_exported() const {
+        const std::string name = export_credits();
+        if (name.empty()) return std::nullopt;
+        return read_png(folder_.path() / "frames" / name);
+    }
+
+    std::string title_of(unsigned long window) const {
+        std::string name = desktop_->run("xdotool getwindowname " + std::to_string(window));
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    // The window's contents now.
+    std::optional<Picture> photograph(unsigned long window) const {
+        return read_xwd(desktop_->run("xwd -silent -id " + std::to_string(window)));
+    }
+
+    void press(unsigned long window, const std::string& key) const {
+        desktop_->run("xdotool windowfocus " + std::to_string(window) + " key " + key);
+    }
+
+    testing_support::TempDir folder_;
+    std::optional<VirtualDesktop> desktop_;
+};
+
+}  // namespace window_testing

@@ -1,0 +1,133 @@
+// The text mode's 9x16 character generator: the card's 9th-column rule, the
+// lower half built from the 8x8 BIOS font, and line drawing that joins up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "pc/font8x8.h"
+#include "pc/font9x16.h"
+
+namespace {
+
+using pc::text_cell_row;
+
+// Columns 0-8 of a 9-dot row as text, '#' lit.
+std::string dots(std::uint16_t row) {
+    std::string s;
+    for (int x = 0; x < 9; ++x) s += (row & (0x100 >> x)) ? '#' : '.';
+    return s;
+}
+
+TEST(TextFont, TheNinthColumnRepeatsTheEighthOnlyForLineDrawingCodesC0ToDF) {
+    for (int code = 0; code < 256; ++code) {
+        const bool line_drawing = code >= 0xC0 && code <= 0xDF;
+        for (int row = 0; row < 16; ++row) {
+            const std::uint16_t bits = text_cell_row(static_cast<std::uint8_t>(code), row);
+            const bool eighth = bits & 0x002, ninth = bits & 0x001;
+            EXPECT_EQ(ninth, line_drawing && eighth) << "code " << std::hex << code << " row " << std::dec << row;
+        }
+    }
+}
+
+TEST(TextFont, GlyphRowsAsTheMonitorShowsThem) {
+    const struct {
+        std::uint8_t code;
+        int row;
+        const char* expected;
+    } cases[] = {
+        {0xC4, 7, "#########"},   // horizontal line: joins the next cell through the 9th column
+        {0xC4, 6, "........."},
+        {0xCD, 5, "#########"},   // double horizontal
+        {0xCD, 9, "#########"},
+        {0xCD, 7, "........."},
+        {0xDB, 0, "#########"},   // full block: no gap between cells
+        {0xDB, 15, "#########"},
+        {0xDF, 7, "#########"},   // upper half block
+        {0xDF, 8, "........."},
+        {0xDC, 8, "#########"},   // lower half block
+        {0xDD, 3, "####....."},   // left half block: its 8th column is dark
+        {0xDE, 3, "....#####"},   // right half block
+        {0xC0, 7, "...######"},   // corner up and right
+        {0xC0, 0, "...#....."},
+        {0xC0, 8, "........."},
+        {0xD9, 7, "####....."},   // corner up and left: nothing to the right
+        {0xDA, 15, "...#....."},  // corner down and right
+        {0xB3, 0, "...#....."},   // vertical line, below C0h: 9th column dark
+        {0xB4, 7, "####....."},
+        {0xBF, 7, "####....."},
+        {0xB2, 0, "###.###.."},   // dark shade, outside C0h-DFh: 9th column dark
+        {0xB0, 1, "..#...#.."},
+        {0xFF, 7, "........."},   // the no-break space
+        {0x00, 7, "........."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dots(text_cell_row(c.code, c.row)), c.expected) << "code " << std::hex << int{c.code} << " row " << std::dec << c.row;
+}
+
+TEST(TextFont, TheLowerHalfIsTheBiosFontWithEveryRowDoubled) {
+    for (int code = 0; code < 128; ++code)
+        for (int row = 0; row < 16; ++row) {
+            const std::uint16_t expected = static_cast<std::uint16_t>(pc::font8x8[static_cast<std::size_t>(code * 8 + row / 2)] << 1);
+            EXPECT_EQ(text_cell_row(static_cast<std::uint8_t>(code), row), expected) << "code " << code << " row " << row;
+        }
+}
+
+TEST(TextFont, LinesReachTheEdgesOfTheCellWhereTheyLeaveIt) {
+    // Box drawing B3h-DAh: an arm that leaves through the top is lit in row 0,
+    // through the bottom in row 15, through the left in column 0 and through
+    // the right in column 8 (so that it meets its neighbour), each at a
+    // single line's place (column 3, row 7) or both of a double line's
+    // (columns 2 and 5, rows 5 and 9).
+    const struct {
+        std::uint8_t code;
+        int up, down, left, right;
+    } cases[] = {
+        {0xB3, 1, 1, 0, 0}, {0xBA, 2, 2, 0, 0}, {0xBB, 0, 2, 2, 0}, {0xBC, 2, 0, 2, 0}, {0xC5, 1, 1, 1, 1},
+        {0xC8, 2, 0, 0, 2}, {0xC9, 0, 2, 0, 2}, {0xCE, 2, 2, 2, 2}, {0xD1, 0, 1, 2, 2}, {0xD7, 2, 2, 1, 1},
+        {0xD8, 1, 1, 2, 2}, {0xDA, 0, 1, 0, 1}, {0xD9, 1, 0, 1, 0}, {0xB5, 1, 1, 2, 0}, {0xC7, 2, 2, 0, 1},
+    };
+    auto lit = [](std::uint8_t code, int x, int y) { return (text_cell_row(code, y) & (0x100 >> x)) != 0; };
+    for (const auto& c : cases) {
+        const std::string name = "code " + std::to_string(c.code);
+        auto expect_columns = [&](int weight, int y) {
+            EXPECT_EQ(lit(c.code, 3, y), weight == 1) << name << " row " << y;
+            EXPECT_EQ(lit(c.code, 2, y) && lit(c.code, 5, y), weight == 2) << name << " row " << y;
+        };
+        auto expect_rows = [&](int weight, int x) {
+            EXPECT_EQ(lit(c.code, x, 7), weight == 1) << name << " column " << x;
+            EXPECT_EQ(lit(c.code, x, 5) && lit(c.code, x, 9), weight == 2) << name << " column " << x;
+        };
+        expect_columns(c.up, 0);
+        expect_columns(c.down, 15);
+        expect_rows(c.left, 0);
+        // The 9th column shows the 8th for C0h-DFh only: below that, lines end a dot short.
+        expect_rows(c.right, c.code >= 0xC0 ? 8 : 7);
+    }
+}
+
+TEST(TextFont, AccentedLettersAreTheirBaseLetterWithAMarkAbove) {
+    const struct {
+        std::uint8_t code;
+        char base;
+    } cases[] = {{0x82, 'e'}, {0x81, 'u'}, {0x84, 'a'}, {0x94, 'o'}, {0xA4, 'n'}};
+    for (const auto& c : cases) {
+        bool mark = false, same_body = true;
+        for (int row = 0; row < 16; ++row) {
+            const auto accented = text_cell_row(c.code, row), plain = text_cell_row(static_cast<std::uint8_t>(c.base), row);
+            if (row < 4) mark = mark || (accented != 0 && plain == 0);
+            else same_body = same_body && accented == plain;
+        }
+        EXPECT_TRUE(mark) << "code " << int{c.code};
+        EXPECT_TRUE(same_body) << "code " << int{c.code};
+    }
+}
+
+TEST(TextFont, EveryCodeButTheBlanksHasAGlyph) {
+    for (int code = 0x80; code < 0xFF; ++code) {
+        int lit = 0;
+        for (int row = 0; row < 16; ++row) lit += text_cell_row(static_cast<std::uint8_t>(code), row) != 0;
+        EXPECT_GT(lit, 0) << "code " << std::hex << code;
+    }
+}
+
+}  // namespace

@@ -25,10 +25,38 @@ TEST(WindowOptions, ScaleFullScreenPacingLogAndTheBareClock) {
     EXPECT_TRUE(r.options.no_display);
 }
 
+TEST(WindowOptions, ScalingAndExitAtEnd) {
+    auto r = parse_options({});
+    EXPECT_EQ(r.options.window_scaling, host::WindowScaling::sharp);
+    EXPECT_FALSE(r.options.exit_at_end);
+    const struct {
+        const char* value;
+        host::WindowScaling scaling;
+    } ways[] = {{"sharp", host::WindowScaling::sharp}, {"nearest", host::WindowScaling::nearest},
+                {"square", host::WindowScaling::square}};
+    for (const auto& way : ways) {
+        r = parse_options({"--scaling", way.value, "--exit-at-end"});
+        ASSERT_EQ(r.error, "") << way.value;
+        EXPECT_EQ(r.options.window_scaling, way.scaling) << way.value;
+        EXPECT_TRUE(r.options.exit_at_end);
+    }
+}
+
+TEST(WindowOptions, HelpListsTheKeysTheFilesTheEnvironmentAndTheExitStatuses) {
+    const std::string help = host::usage_text("drowsmere");
+    for (const char* needed : {"--scaling", "sharp", "nearest", "square", "--exit-at-end", "Pause", "F9", "F10", "F11",
+                               "Alt+Enter", "F12", "eye.dat", "sprites.pcx", "DISPLAY", "WAYLAND_DISPLAY",
+                               "SDL_RENDER_DRIVER", "  2 ", "  3 ", "  4 ", "128+N", "130"})
+        EXPECT_NE(help.find(needed), std::string::npos) << needed;
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << "a line wider than a terminal: " << help.substr(start, end - start);
+}
+
 TEST(WindowOptions, BadValuesAndContradictionsAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
         {"--scale", "0"},    {"--scale", "17"},        {"--scale", "2.5"}, {"--scale"},
         {"--pacing-log="},   {"--no-display", "--window"}, {"--fullscreen", "--no-display"},
+        {"--scaling", "bilinear"}, {"--scaling", ""}, {"--scaling"},
     };
     for (const auto& args : bad) {
         const auto r = parse_options(args);

@@ -38,7 +38,7 @@ echo "The window at --scale 2 beside a bare SDL program, side by side ($runs run
 : >"$work/bare"
 : >"$work/bare_default"
 for i in $(seq "$runs"); do
-    read -r wall cpu < <(timed "$drowsmere" --window --scale 2 --pacing-log "$work/pacing-$i.csv")
+    read -r wall cpu < <(timed "$drowsmere" --window --exit-at-end --scale 2 --pacing-log "$work/pacing-$i.csv")
     # Every picture that changed, and the black one the window opens with.
     presents=$(( $(awk -F, 'NR > 1 && $1 != "end" && $4 != ""' "$work/pacing-$i.csv" | wc -l) + 1 ))
     echo "$wall $cpu $presents" >>"$work/window"

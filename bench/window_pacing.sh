@@ -18,7 +18,7 @@ virtual_ms=$("$work/show_length" "$program" "$work")
 for i in $(seq "$runs"); do
     log=$work/pacing-$i.csv
     started=$(date +%s%N)
-    (cd "$work" && "$drowsmere" --window --scale 2 --pacing-log "$log" >/dev/null 2>&1 || true)
+    (cd "$work" && "$drowsmere" --window --exit-at-end --scale 2 --pacing-log "$log" >/dev/null 2>&1 || true)
     awk -F, 'NR > 1 && $1 != "end" { print $3 - $2 }' "$log" >>"$work/arrivals"
     awk -F, 'NR > 1 && $1 != "end" && $4 != "" { print $4 - $2 }' "$log" >>"$work/presents"
     awk -F, -v v="$virtual_ms" '$1 == "end" { print 100 * ($3 - v) / v }' "$log" >>"$work/lengths"

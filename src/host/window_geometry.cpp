@@ -51,12 +51,4 @@ PixelRect square_pixels(int width, int height, int picture_width, int picture_he
     return centred(width, height, static_cast<int>(area_width), static_cast<int>(area_height));
 }
 
-WholeFactors sharp_factors(const PixelRect& area, int picture_width, int picture_height) {
-    if (picture_width <= 0 || picture_height <= 0) return {};
-    const auto at_least = [](int area_size, int picture_size) {
-        return std::max(1, (area_size + picture_size - 1) / picture_size);
-    };
-    return {at_least(area.width, picture_width), at_least(area.height, picture_height)};
-}
-
 }  // namespace host

@@ -27,17 +27,5 @@ PixelRect fit_4_3(int width, int height);
 // when even one step does not.
 PixelRect square_pixels(int width, int height, int picture_width, int picture_height);
 
-// The whole factors of sharp scaling: in each direction, the smallest whole
-// factor at which the picture, its pixels repeated, is at least as large as
-// `area` (so at least 1). Linear filtering then takes it to the area: at
-// most one filtered step per picture pixel, so each edge between two pixels
-// is at most one blended line, and every other line shows the pixels' own
-// colours. (From the largest factor that still fits, the filter would
-// stretch each edge over more than one line, often two blended ones.)
-struct WholeFactors {
-    int x = 1, y = 1;
-    friend bool operator==(const WholeFactors&, const WholeFactors&) = default;
-};
-WholeFactors sharp_factors(const PixelRect& area, int picture_width, int picture_height);
 
 }  // namespace host

@@ -109,9 +109,13 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings)
     }
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     try {
-        for (const auto& [w, h] : {std::pair{320, 200}, std::pair{frame_text_width, frame_text_height}}) {
-            const WholeFactors f = factors_for(w, h);
-            texture_for(w * f.x, h * f.y);
+        // Sharp: one texture of the area's size; otherwise one per picture size.
+        if (scaling_ == WindowScaling::sharp) {
+            const PixelRect area = current_area();
+            texture_for(area.width, area.height);
+        } else {
+            texture_for(320, 200);
+            texture_for(frame_text_width, frame_text_height);
         }
         // A black screen until the first retrace, drawn the way every picture is.
         picture_ = IndexedImage{320, 200, std::vector<std::uint8_t>(320 * 200, 0), {}};
@@ -142,19 +146,16 @@ Uint32 WindowPresenter::id() const { return SDL_GetWindowID(window_); }
 SDL_Texture* WindowPresenter::texture_for(int width, int height) {
     for (const Texture& t : textures_)
         if (t.width == width && t.height == height) return t.texture;
-    // A few sizes at most live at once (each picture size at the factors of
-    // the window's latest size); older ones go.
-    while (textures_.size() >= 4) {
+    // A few sizes at most live at once (the picture sizes, or the area's
+    // latest sizes); older ones go.
+    while (textures_.size() >= 3) {
         if (textures_.front().texture == shown_) shown_ = nullptr;
         SDL_DestroyTexture(textures_.front().texture);
         textures_.erase(textures_.begin());
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) throw FrontEndError(sdl_failure("cannot draw in the window"));
-    // Sharp: the whole factors are done by repeating pixels, the rest (less
-    // than one more step) by linear filtering, so that only the edges between
-    // pixels are blended.
-    SDL_SetTextureScaleMode(texture, scaling_ == WindowScaling::sharp ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     textures_.push_back({width, height, texture});
     return texture;
 }
@@ -168,43 +169,42 @@ PixelRect WindowPresenter::picture_area(int width, int height) const {
     return {};
 }
 
-WholeFactors WindowPresenter::factors_for(int picture_width, int picture_height) const {
-    if (scaling_ != WindowScaling::sharp) return {};
+PixelRect WindowPresenter::current_area() const {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    return sharp_factors(fit_4_3(width, height), picture_width, picture_height);
+    return picture_area(width, height);
 }
 
 void WindowPresenter::upload() {
-    const WholeFactors f = factors_for(picture_.width, picture_.height);
-    SDL_Texture* texture = texture_for(picture_.width * f.x, picture_.height * f.y);
-    std::uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const Rgb8 c = picture_.palette[static_cast<std::size_t>(i)];
-        colours[i] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-    }
     void* pixels = nullptr;
     int pitch = 0;
+    if (scaling_ == WindowScaling::sharp) {
+        const PixelRect area = current_area();
+        if (area.width <= 0 || area.height <= 0) return;
+        SDL_Texture* texture = texture_for(area.width, area.height);
+        if (!sharp_ || !sharp_->fits(picture_.width, picture_.height, area.width, area.height))
+            sharp_.emplace(picture_.width, picture_.height, area.width, area.height);
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
+        sharp_->scale(picture_, static_cast<std::uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture);
+        shown_ = texture;
+        shown_area_ = area;
+        return;
+    }
+    SDL_Texture* texture = texture_for(picture_.width, picture_.height);
+    std::uint32_t colours[256];
+    for (std::size_t i = 0; i < 256; ++i) {
+        const Rgb8 c = picture_.palette[i];
+        colours[i] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    }
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
-    const int out_width = picture_.width * f.x;
     for (int y = 0; y < picture_.height; ++y) {
-        auto* first = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                       static_cast<std::ptrdiff_t>(y) * f.y * pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
         const std::uint8_t* source = picture_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width);
-        if (f.x == 1) {
-            for (int x = 0; x < picture_.width; ++x) first[x] = colours[source[x]];
-        } else {
-            std::uint32_t* out = first;
-            for (int x = 0; x < picture_.width; ++x)
-                for (int k = 0; k < f.x; ++k) *out++ = colours[source[x]];
-        }
-        for (int k = 1; k < f.y; ++k)
-            std::memcpy(static_cast<std::uint8_t*>(static_cast<void*>(first)) + static_cast<std::ptrdiff_t>(k) * pitch, first,
-                        static_cast<std::size_t>(out_width) * 4);
+        for (int x = 0; x < picture_.width; ++x) row[x] = colours[source[x]];
     }
     SDL_UnlockTexture(texture);
     shown_ = texture;
-    shown_factors_ = f;
 }
 
 void WindowPresenter::show(const IndexedImage& image) {
@@ -216,18 +216,16 @@ void WindowPresenter::show(const IndexedImage& image) {
 void WindowPresenter::redraw() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    // A new window size may ask for other whole factors.
-    if (scaling_ == WindowScaling::sharp && !picture_.pixels.empty() &&
-        factors_for(picture_.width, picture_.height) != shown_factors_)
-        upload();
     const PixelRect area = picture_area(width, height);
+    // Sharp: a new window size needs the picture scaled to its new area.
+    if (scaling_ == WindowScaling::sharp && area != shown_area_ && !picture_.pixels.empty()) upload();
     // Bars only where the picture leaves some: a window of the picture's own
     // shape is drawn over in full.
     if (!shown_ || area != PixelRect{0, 0, width, height}) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    if (shown_) {
+    if (shown_ && area.width > 0 && area.height > 0) {
         const SDL_Rect target{area.x, area.y, area.width, area.height};
         SDL_RenderCopy(renderer_, shown_, nullptr, &target);
     }

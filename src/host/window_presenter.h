@@ -7,12 +7,14 @@
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/frame_image.h"
 #include "host/options.h"
 #include "host/window_geometry.h"
+#include "host/window_sharp_scaler.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -59,11 +61,11 @@ private:
     };
     void release();
     SDL_Texture* texture_for(int width, int height);
-    // Converts and uploads the picture, each pixel repeated by the whole
-    // factors the window's size asks for.
+    // Converts and uploads the picture: as it is for the renderer to scale
+    // (nearest, square), or already scaled to the area (sharp).
     void upload();
     PixelRect picture_area(int width, int height) const;
-    WholeFactors factors_for(int width, int height) const;
+    PixelRect current_area() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -73,7 +75,8 @@ private:
     std::vector<Texture> textures_;
     IndexedImage picture_;               // what the window shows
     SDL_Texture* shown_ = nullptr;       // the texture that holds it
-    WholeFactors shown_factors_{0, 0};   // and at which factors
+    PixelRect shown_area_{};             // sharp: the area it was scaled to
+    std::optional<SharpScaler> sharp_;
     bool fullscreen_ = false;
     SDL_Rect windowed_{};  // where the window was before it covered the screen by itself
 };

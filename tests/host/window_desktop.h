@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,8 +51,9 @@ inline std::string slurp(const std::filesystem::path& path) {
 class Child {
 public:
     // Runs in `folder` (or `working_folder` when given; the outputs still go to `folder`).
+    // `in_child` runs in the new process just before the program starts.
     Child(const std::vector<std::string>& argv, const std::filesystem::path& folder, const std::string& display,
-          const std::filesystem::path& working_folder = {}) {
+          const std::filesystem::path& working_folder = {}, void (*in_child)() = nullptr) {
         const std::string out_path = (folder / "stdout.txt").string(), err_path = (folder / "stderr.txt").string();
         pid_ = fork();
         if (pid_ == 0) {
@@ -67,6 +69,7 @@ public:
             else
                 setenv("DISPLAY", display.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
+            if (in_child) in_child();
             std::vector<char*> args;
             for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);

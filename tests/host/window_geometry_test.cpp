@@ -51,24 +51,6 @@ TEST(WindowGeometry, SharpScalingFillsTheLargest4To3AreaThatFits) {
     for (const auto& c : cases) EXPECT_EQ(host::fit_4_3(c.width, c.height), c.area) << c.width << "x" << c.height;
 }
 
-TEST(WindowGeometry, SharpFactorsAreTheSmallestWholeOnesThatReachTheArea) {
-    const struct {
-        PixelRect area;
-        int picture_width, picture_height;
-        host::WholeFactors factors;
-    } cases[] = {
-        {{0, 0, 640, 480}, 320, 200, {2, 3}},    // 2 exactly across; 600 rows filtered down to 480
-        {{0, 0, 960, 720}, 320, 200, {3, 4}},
-        {{0, 0, 640, 480}, 720, 400, {1, 2}},    // text: 720 filtered down to 640; 800 rows down to 480
-        {{0, 0, 1440, 1080}, 720, 400, {2, 3}},
-        {{0, 0, 320, 240}, 320, 200, {1, 2}},
-        {{0, 0, 100, 75}, 320, 200, {1, 1}},     // smaller than the picture: filtered down
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(host::sharp_factors(c.area, c.picture_width, c.picture_height), c.factors)
-            << c.area.width << "x" << c.area.height << " for " << c.picture_width << "x" << c.picture_height;
-}
-
 TEST(WindowGeometry, SquarePixelsTakeTheLargestWholeFactorCentred) {
     EXPECT_EQ(host::square_pixels(640, 480, 320, 200), (PixelRect{0, 40, 640, 400}));
     EXPECT_EQ(host::square_pixels(960, 720, 720, 400), (PixelRect{120, 160, 720, 400}));

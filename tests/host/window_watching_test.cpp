@@ -330,4 +330,22 @@ TEST_F(WatchingTheWindow, F12AfterTheCurrentFolderIsGoneSaysSoAndTheShowGoesOn) 
     EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
 }
 
+TEST_F(WatchingTheWindow, APacingLogThatCannotBeWrittenOnEndsTheRunWithStatus3AndLeavesNoLog) {
+    // Files of the process may not grow past 4 KiB: its writes then fail as
+    // on a full disk (with the signal for it ignored, as a write error).
+    const auto small_files = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    Child shown(drowsmere({"--exit-at-end", "--pacing-log", log().string()}), folder_.path(), desktop_->display(), {},
+                small_files);
+    EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
+    const std::string err = slurp(folder_.path() / "stderr.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("pacing.csv"), std::string::npos) << err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("pacing.csv", 0), std::string::npos) << entry.path();
+}
+
 }  // namespace

@@ -69,6 +69,10 @@ WindowDisplay::WindowDisplay(const WindowDisplaySettings& settings)
     watch_for_lost_desktop(lost_desktop);
 }
 
+WindowDisplay::~WindowDisplay() {
+    if (the_window == this) the_window = nullptr;
+}
+
 void WindowDisplay::attached(pc::Machine& machine) {
     machine_ = &machine;
     clock_ = machine.real_clock();

@@ -44,6 +44,9 @@ class WindowDisplay final : public pc::LiveDisplay {
 public:
     // Throws FrontEndError when the window or the pacing log cannot be opened.
     explicit WindowDisplay(const WindowDisplaySettings& settings);
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
 
     void attached(pc::Machine& machine) override;
     void scan_out(const pc::ScanOut& frame) override;

@@ -15,6 +15,15 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
     return (red_blue & 0xFF00FFu) | (green & 0x00FF00u);
 }
 
+// Two lines blended, byte by byte (each 8-bit colour on its own): simple
+// enough for the compiler to do many at once.
+void blend_lines(const std::uint8_t* __restrict first, const std::uint8_t* __restrict second, std::uint8_t* __restrict out,
+                 std::size_t bytes, std::uint32_t weight) {
+    const auto keep = static_cast<std::uint16_t>(256 - weight), take = static_cast<std::uint16_t>(weight);
+    for (std::size_t i = 0; i < bytes; ++i)
+        out[i] = static_cast<std::uint8_t>((first[i] * keep + second[i] * take) >> 8);
+}
+
 }  // namespace
 
 std::vector<SharpScaler::Tap> SharpScaler::taps(int picture_size, int area_size) {
@@ -47,10 +56,17 @@ SharpScaler::SharpScaler(int picture_width, int picture_height, int width, int h
       columns_(taps(picture_width, width)),
       rows_(taps(picture_height, height)),
       line_a_(static_cast<std::size_t>(width)),
-      line_b_(static_cast<std::size_t>(width)) {}
+      line_b_(static_cast<std::size_t>(width)) {
+    columns_all_plain_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
+    for (const Tap& t : columns_) plain_columns_.push_back(t.first);
+}
 
 void SharpScaler::scale_line(const IndexedImage& picture, const std::uint32_t* colours, int line, std::uint32_t* out) const {
     const std::uint8_t* source = picture.pixels.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(picture.width);
+    if (columns_all_plain_) {
+        for (const int column : plain_columns_) *out++ = colours[source[column]];
+        return;
+    }
     for (const Tap& tap : columns_) {
         const std::uint32_t first = colours[source[tap.first]];
         *out++ = tap.weight == 0 ? first : blend(first, colours[source[tap.second]], tap.weight);
@@ -83,7 +99,8 @@ void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitc
         } else {
             const std::uint32_t* first = scaled(tap.first);
             const std::uint32_t* second = scaled(tap.second);
-            for (std::size_t x = 0; x < columns_.size(); ++x) row[x] = blend(first[x], second[x], tap.weight);
+            blend_lines(reinterpret_cast<const std::uint8_t*>(first), reinterpret_cast<const std::uint8_t*>(second),
+                        reinterpret_cast<std::uint8_t*>(row), line_bytes, tap.weight);
         }
         out += pitch;
     }

@@ -49,6 +49,10 @@ private:
 
     int picture_width_, picture_height_;
     std::vector<Tap> columns_, rows_;
+    // The columns' picture columns on their own, for a picture that is only
+    // repeated across (no column blended): the common case, kept short.
+    std::vector<int> plain_columns_;
+    bool columns_all_plain_ = false;
     std::vector<std::uint32_t> line_a_, line_b_;  // two picture lines, scaled across
 };
 

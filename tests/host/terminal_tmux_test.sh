@@ -8,6 +8,9 @@ set -uo pipefail
 drowsmere=$(realpath "$1")
 assets=$(realpath "$2")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+# Our own tmux server (-L below), and nothing of the desktop or terminal the
+# test was started from reaches the pane: the show must pick the terminal.
+unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE
 
 work=$(mktemp -d)
 socket="drowsmere-test-$$"

@@ -5,7 +5,7 @@
 
 #include "pc/machine.h"
 #include "show/picture_stage.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
 
 namespace bench {

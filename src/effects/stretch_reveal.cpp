@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "effects/line_copy.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 

@@ -1,5 +1,5 @@
 #include "pc/platform.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "show/show.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"

@@ -1,9 +1,9 @@
 #include "tour/tour.h"
 
 #include "pc/platform.h"
-#include "show/picture_stage.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
+#include "toolkit/picture_load.h"
 #include "tour/scenes.h"
 #include "tour/stage.h"
 

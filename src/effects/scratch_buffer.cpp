@@ -1,4 +1,4 @@
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 
 FrameBuffer scratch_buffer = {nullptr, 200, 32000};
 

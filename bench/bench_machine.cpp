@@ -8,6 +8,10 @@
 #include "effects/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
 
+using namespace drowsmere;
+using namespace effects;
+using namespace show;
+
 namespace bench {
 namespace {
 

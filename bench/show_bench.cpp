@@ -12,6 +12,10 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
 
+using namespace drowsmere;
+using namespace effects;
+using namespace show;
+
 namespace {
 
 void BM_WholeShow(benchmark::State& state) {

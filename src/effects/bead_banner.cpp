@@ -7,6 +7,10 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
 constexpr std::uint16_t text_rows = 5;
@@ -134,3 +138,5 @@ void bead_banner(std::uint8_t block, std::uint16_t top, std::uint16_t frames) {
         wait_ticks(1);
     }
 }
+
+}  // namespace effects

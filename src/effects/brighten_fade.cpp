@@ -6,6 +6,10 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
 constexpr std::size_t width = 320;
@@ -41,3 +45,5 @@ void fade_down_step() {
 void brighten_top() { run_frames(brighten_top_step); }
 
 void fade_down() { run_frames(fade_down_step); }
+
+}  // namespace effects

@@ -5,6 +5,10 @@
 
 #include "toolkit/frame_buffer.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
 constexpr std::uint16_t width = 320;
@@ -38,3 +42,5 @@ void checkerboard(std::uint8_t* target, std::uint8_t foreground, std::uint8_t ba
                     fill_cell(target, static_cast<std::uint16_t>(band * band_bytes + r * cell_size * width + c * cell_size),
                               foreground);
 }
+
+}  // namespace effects

@@ -7,6 +7,10 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
 constexpr std::size_t width = 320;
@@ -39,3 +43,5 @@ void stretch_reveal() {
         if (key_waiting()) return;
     }
 }
+
+}  // namespace effects

@@ -9,6 +9,10 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
 constexpr std::uint16_t width = 320;
@@ -133,3 +137,5 @@ void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t
         }
     }
 }
+
+}  // namespace effects

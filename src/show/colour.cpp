@@ -2,6 +2,8 @@
 
 #include "pc/platform.h"
 
+namespace show {
+
 void set_colour(std::uint8_t index, int red, int green, int blue) {
     pc::out_port(0x3C8, index);
     pc::out_port(0x3C9, static_cast<std::uint8_t>(red));
@@ -12,3 +14,5 @@ void set_colour(std::uint8_t index, int red, int green, int blue) {
 void gray_ramp() {
     for (int i = 0; i < 64; ++i) set_colour(static_cast<std::uint8_t>(i), i, i, i);
 }
+
+}  // namespace show

@@ -4,6 +4,11 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace show {
+
+using namespace drowsmere;
+using namespace effects;
+
 namespace {
 
 constexpr const char* credits[] = {
@@ -41,8 +46,6 @@ void end_show() {
     wait_ticks(20);
     pc::dos_exit(1);
 }
-
-namespace show {
 
 void main() {
     start_show();

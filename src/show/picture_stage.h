@@ -5,6 +5,10 @@
 #include "toolkit/picture.h"
 #include "toolkit/picture_load.h"
 
+namespace show {
+
 inline constexpr const char* picture_file_name = "eye.dat";
 
-void picture_to_dbuf(const Picture* picture);
+void picture_to_dbuf(const drowsmere::Picture* picture);
+
+}  // namespace show

@@ -7,6 +7,8 @@
 // operation on `double_buffer` does nothing while it has no block.
 #include <cstdint>
 
+namespace drowsmere {
+
 inline constexpr std::uint16_t screen_width = 320;
 
 // The offset of (x, y) on a 320-wide surface, in 16-bit arithmetic.
@@ -38,3 +40,5 @@ void draw_char(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t i
 void draw_text(std::int16_t x, std::int16_t y, std::uint8_t index, const char* text, bool transparent);
 void dbuf_draw_char(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t index, bool transparent);
 void dbuf_draw_text(std::int16_t x, std::int16_t y, std::uint8_t index, const char* text, bool transparent);
+
+}  // namespace drowsmere

@@ -5,6 +5,8 @@
 #include "pc/platform.h"
 #include "toolkit/hardware.h"
 
+namespace drowsmere {
+
 FrameBuffer double_buffer = {nullptr, 200, 32000};
 
 namespace {
@@ -37,3 +39,5 @@ bool dbuf_alloc(std::uint16_t lines) { return frame_buffer_alloc(double_buffer, 
 void dbuf_clear(std::uint8_t index) { frame_buffer_clear(double_buffer, index); }
 void dbuf_present(const std::uint8_t* source) { frame_buffer_present(double_buffer, source); }
 void dbuf_free() { frame_buffer_free(double_buffer); }
+
+}  // namespace drowsmere

@@ -4,6 +4,8 @@
 
 #include "pc/platform.h"
 
+namespace drowsmere {
+
 namespace {
 constexpr std::uint16_t dac_pixel_mask = 0x3C6;
 constexpr std::uint16_t dac_read_index = 0x3C7;
@@ -51,3 +53,5 @@ void wait_ticks(std::uint16_t n) {
 }
 
 bool key_waiting() { return pc::dos_key_waiting(); }
+
+}  // namespace drowsmere

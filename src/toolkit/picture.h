@@ -5,6 +5,8 @@
 
 #include "toolkit/hardware.h"
 
+namespace drowsmere {
+
 inline constexpr std::uint32_t picture_pixel_count = 64000;
 // The pixels and one byte more, which receives the first byte after the image
 // data (normally the palette marker 12).
@@ -23,3 +25,5 @@ void picture_alloc(Picture* picture);
 void load_pcx(const char* name, Picture* picture, bool apply_palette);
 void picture_free(Picture* picture);
 void picture_show(const Picture* picture);
+
+}  // namespace drowsmere

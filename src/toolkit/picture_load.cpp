@@ -5,6 +5,8 @@
 
 #include "pc/platform.h"
 
+namespace drowsmere {
+
 bool picture_try_alloc(Picture* picture) {
     picture->pixels = pc::dos_allocate(picture_block_bytes);
     return picture->pixels != nullptr;
@@ -25,3 +27,5 @@ void load_picture_into(const char* name, std::uint8_t* destination) {
     std::memcpy(destination, picture.pixels, picture_pixel_count);
     picture_free(&picture);
 }
+
+}  // namespace drowsmere

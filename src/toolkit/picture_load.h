@@ -5,6 +5,8 @@
 
 #include "toolkit/picture.h"
 
+namespace drowsmere {
+
 // Like picture_alloc, but silent, and it tells the caller whether the block was had.
 bool picture_try_alloc(Picture* picture);
 // Loads the PCX file `name` from the current folder into `destination` (64,000
@@ -12,3 +14,5 @@ bool picture_try_alloc(Picture* picture);
 // "NAME not found", sets text mode and ends the program with status 1; a
 // picture block that cannot be had ends it with status 2.
 void load_picture_into(const char* name, std::uint8_t* destination);
+
+}  // namespace drowsmere

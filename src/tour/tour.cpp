@@ -9,6 +9,8 @@
 
 namespace tour {
 
+using namespace drowsmere;
+
 void main() {
     if (!dbuf_alloc(200)) {
         pc::dos_print("\nNot enough memory to create double buffer.");

@@ -13,6 +13,9 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+using namespace effects;
+
 namespace {
 
 using testing_support::GuestMachine;

@@ -1,3 +1,4 @@
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 #include "effects/scratch_buffer.h"
 #include "show/show.h"
@@ -33,7 +34,7 @@ void start_show() {
         dbuf_free();
         pc::dos_exit(1);
     }
-    set_video_mode(0x13);
+    set_video_mode(pc::mode_320x200x256);
     dbuf_clear(0);
     dbuf_present(double_buffer.block);
 }
@@ -41,7 +42,7 @@ void start_show() {
 void end_show() {
     scratch_free();
     dbuf_free();
-    set_video_mode(0x03);
+    set_video_mode(pc::mode_text_80x25);
     for (const char* line : credits) pc::dos_print(line);
     wait_ticks(20);
     pc::dos_exit(1);

@@ -7,9 +7,11 @@
 // operation on `double_buffer` does nothing while it has no block.
 #include <cstdint>
 
+#include "pc/hardware_numbers.h"
+
 namespace drowsmere {
 
-inline constexpr std::uint16_t screen_width = 320;
+inline constexpr std::uint16_t screen_width = pc::screen_width;
 
 // The offset of (x, y) on a 320-wide surface, in 16-bit arithmetic.
 constexpr std::uint16_t pixel_offset(std::int16_t x, std::int16_t y) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 #include "toolkit/hardware.h"
 
@@ -10,7 +11,7 @@ namespace drowsmere {
 FrameBuffer double_buffer = {nullptr, 200, 32000};
 
 namespace {
-constexpr std::uint32_t line_bytes = 320;
+constexpr std::uint32_t line_bytes = pc::screen_width;
 }
 
 bool frame_buffer_alloc(FrameBuffer& buffer, std::uint16_t lines) {

@@ -3,11 +3,12 @@
 // values, and the decoded 320x200 pixels.
 #include <cstdint>
 
+#include "pc/hardware_numbers.h"
 #include "toolkit/hardware.h"
 
 namespace drowsmere {
 
-inline constexpr std::uint32_t picture_pixel_count = 64000;
+inline constexpr std::uint32_t picture_pixel_count = pc::screen_bytes;
 // The pixels and one byte more, which receives the first byte after the image
 // data (normally the palette marker 12).
 inline constexpr std::uint32_t picture_block_bytes = picture_pixel_count + 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 
 namespace drowsmere {
@@ -16,7 +17,7 @@ void load_picture_into(const char* name, std::uint8_t* destination) {
     const int probe = pc::dos_open(name);
     if (probe < 0) {
         pc::dos_print(std::string(name) + " not found\n");
-        set_video_mode(0x03);
+        set_video_mode(pc::mode_text_80x25);
         pc::dos_exit(1);
     }
     pc::dos_close(probe);

@@ -1,5 +1,6 @@
 #include "tour/tour.h"
 
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
@@ -16,7 +17,7 @@ void main() {
         pc::dos_print("\nNot enough memory to create double buffer.");
         pc::dos_exit(1);
     }
-    set_video_mode(0x13);
+    set_video_mode(pc::mode_320x200x256);
 
     // The sheet is read the way the show reads its picture: a missing file is
     // reported in text mode with status 1, a block that cannot be had ends with 2.
@@ -35,7 +36,7 @@ void main() {
 
     picture_free(&sheet);
     dbuf_free();
-    set_video_mode(0x03);
+    set_video_mode(pc::mode_text_80x25);
     pc::dos_print("That was the Drowsmere toolkit tour.\n");
     wait_ticks(20);
     pc::dos_exit(0);

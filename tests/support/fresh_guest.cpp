@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "effects/scratch_buffer.h"
 #include "effects/sine_table.h"
 #include "pc/machine.h"
-#include "show/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
 #include "toolkit/sprite.h"
@@ -12,6 +12,9 @@
 
 namespace testing_support {
 namespace {
+
+using namespace drowsmere;
+using namespace effects;
 
 // Copies of the guest's mutable globals. Kept as copies of the values the
 // program itself starts with, rather than a second list of initial values

@@ -13,6 +13,8 @@
 #include "toolkit/transitions.h"
 #include "tour/tour.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

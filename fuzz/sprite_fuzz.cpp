@@ -18,6 +18,8 @@
 #include "toolkit/picture.h"
 #include "toolkit/sprite.h"
 
+using namespace drowsmere;
+
 namespace {
 
 constexpr const char* sheet_name = "sheet.pcx";

@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 
+#include "pc/hardware_numbers.h"
+
 namespace pc {
 
 inline constexpr std::uint32_t default_conventional_memory = 600 * 1024;
-inline constexpr std::uint32_t block_window_bytes = 65536;
+inline constexpr std::uint32_t block_window_bytes = window_bytes;
 
 class DosMemory {
 public:

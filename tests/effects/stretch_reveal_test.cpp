@@ -8,10 +8,13 @@
 #include "effects/recorded_run.h"
 #include "effects/stretch_reveal.h"
 #include "pc/timeline.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "support/guest_run.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
+
+using namespace drowsmere;
+using namespace effects;
 
 namespace {
 

@@ -14,6 +14,9 @@
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+using namespace effects;
+
 namespace {
 
 using testing_support::reference_wobble;

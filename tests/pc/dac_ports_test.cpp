@@ -5,6 +5,8 @@
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

@@ -1,4 +1,4 @@
-// How the show starts and ends: every row of its failure table and a normal run.
+// How the show starts and ends: each of its exit conditions and a normal run.
 #include <gtest/gtest.h>
 
 #include "pc/timeline.h"
@@ -43,7 +43,7 @@ ShowRun run_show_with(std::uint32_t memory_kib, bool with_picture, int status) {
     return run;
 }
 
-TEST(ShowFailures, EachRowOfTheTable) {
+TEST(ShowFailures, EachExitConditionHasItsMessageStatusAndMode) {
     struct Row {
         const char* condition;
         std::uint32_t memory_kib;

@@ -85,15 +85,16 @@ if(DROWSMERE_HELP2MAN)
   set(man_pages)
   foreach(program drowsmere toolkit-tour)
     set(page ${PROJECT_BINARY_DIR}/man/${program}.6)
-    add_custom_command(OUTPUT ${page}
+    add_custom_command(OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
       COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
               ${DROWSMERE_HELP2MAN} --no-info --section=6 --source=Drowsmere
               --name=${DROWSMERE_MAN_NAME_${program}} --output=${page} $<TARGET_FILE:${program}>
+      COMMAND gzip -9nf ${page}
       DEPENDS ${program}
       COMMENT "Writing the manual page of ${program} from its --help"
       VERBATIM)
-    list(APPEND man_pages ${page})
+    list(APPEND man_pages ${page}.gz)
   endforeach()
   add_custom_target(drowsmere_man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT programs)

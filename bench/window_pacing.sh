@@ -6,12 +6,9 @@
 # Usage: bench/window_pacing.sh   (RUNS=N for more runs, PROGRAM=toolkit-tour
 # for the tour)
 source "$(dirname "$0")/window_common.sh"
-# The show's and the tour's layers, linked from the top one down.
 cmake --build "$build" --target drowsmere_show drowsmere_tour -j4 >/dev/null
 g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cpp" -o "$work/show_length" \
-    "$build/src/tour/libdrowsmere_tour.a" "$build/src/show/libdrowsmere_show.a" \
-    "$build/src/effects/libdrowsmere_effects.a" "$build/src/toolkit/libdrowsmere_toolkit.a" \
-    "$build/src/pc/libdrowsmere_pc.a"
+    "$build"/src/{show/libdrowsmere_show,tour/libdrowsmere_tour,effects/libdrowsmere_effects,toolkit/libdrowsmere_toolkit,pc/libdrowsmere_pc}.a
 start_desktop
 
 virtual_ms=$("$work/show_length" "$program" "$work")

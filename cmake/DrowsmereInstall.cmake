@@ -17,12 +17,12 @@ set(DROWSMERE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Drowsmere)
 
 # --- the public headers, laid out in the build as they are installed --------
 set(public ${PROJECT_BINARY_DIR}/public-include)
-function(_drowsmere_link_public target from)
-  get_filename_component(parent ${public}/${target}/drowsmere/${from} DIRECTORY)
+# NAME under include/drowsmere/ for the layer TARGET's code, linked to SOURCE.
+function(_drowsmere_link_public target name source)
+  set(link ${public}/${target}/drowsmere/${name})
+  get_filename_component(parent ${link} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  if(NOT EXISTS ${public}/${target}/drowsmere/${from})
-    file(CREATE_LINK ${ARGV2} ${public}/${target}/drowsmere/${from} SYMBOLIC)
-  endif()
+  file(CREATE_LINK ${source} ${link} SYMBOLIC)
 endfunction()
 _drowsmere_link_public(toolkit toolkit.h ${PROJECT_SOURCE_DIR}/src/toolkit/toolkit.h)
 _drowsmere_link_public(toolkit toolkit ${PROJECT_SOURCE_DIR}/src/toolkit)

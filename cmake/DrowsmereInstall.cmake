@@ -47,7 +47,11 @@ install(DIRECTORY src/toolkit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere
 install(FILES src/pc/hardware_numbers.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/pc COMPONENT dev)
 
 # --- libraries and the CMake package ----------------------------------------
-install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host EXPORT DrowsmereTargets
+# A library of the project's own that one of these links (a piece split out
+# of the host, say) joins them: set_property(GLOBAL APPEND PROPERTY
+# DROWSMERE_EXPORTED_LIBRARIES target).
+get_property(exported_more GLOBAL PROPERTY DROWSMERE_EXPORTED_LIBRARIES)
+install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host ${exported_more} EXPORT DrowsmereTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT DrowsmereTargets NAMESPACE Drowsmere:: DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR} COMPONENT dev)
 

@@ -2,7 +2,8 @@
 # installed package and the pkg-config file find the same ones again for the
 # programs built against the installed libraries (they are static).
 #
-#   drowsmere_find_pkg(PREFIX module)   pkg-config module; target PkgConfig::PREFIX
+#   drowsmere_find_pkg(PREFIX module...)  pkg-config modules; target PkgConfig::PREFIX,
+#                                         global, so tests and benchmarks may link it too
 #   drowsmere_find_package(Name [version] TARGET target PKG_CONFIG_LIBS flags...)
 #                                       a CMake find module; its libraries for pkg-config users
 #
@@ -17,11 +18,12 @@ macro(_drowsmere_append_library target)
   list(APPEND ${DROWSMERE_LIBRARIES_VAR} ${target})
 endmacro()
 
-macro(drowsmere_find_pkg prefix module)
-  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})
+macro(drowsmere_find_pkg prefix)
+  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET GLOBAL ${ARGN})
+  string(JOIN " " _dfp_modules ${ARGN})
   set_property(GLOBAL APPEND PROPERTY DROWSMERE_CONFIG_FINDS
-    "pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})")
-  set_property(GLOBAL APPEND PROPERTY DROWSMERE_PC_REQUIRES ${module})
+    "pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${_dfp_modules})")
+  set_property(GLOBAL APPEND PROPERTY DROWSMERE_PC_REQUIRES ${ARGN})
   _drowsmere_append_library(PkgConfig::${prefix})
 endmacro()
 

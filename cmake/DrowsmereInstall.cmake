@@ -17,12 +17,12 @@ set(DROWSMERE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Drowsmere)
 
 # --- the public headers, laid out in the build as they are installed --------
 set(public ${PROJECT_BINARY_DIR}/public-include)
-function(_drowsmere_link_public target from)
-  get_filename_component(parent ${public}/${target}/drowsmere/${from} DIRECTORY)
+# NAME under include/drowsmere/ for the layer TARGET's code, linked to SOURCE.
+function(_drowsmere_link_public target name source)
+  set(link ${public}/${target}/drowsmere/${name})
+  get_filename_component(parent ${link} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  if(NOT EXISTS ${public}/${target}/drowsmere/${from})
-    file(CREATE_LINK ${ARGV2} ${public}/${target}/drowsmere/${from} SYMBOLIC)
-  endif()
+  file(CREATE_LINK ${source} ${link} SYMBOLIC)
 endfunction()
 _drowsmere_link_public(toolkit toolkit.h ${PROJECT_SOURCE_DIR}/src/toolkit/toolkit.h)
 _drowsmere_link_public(toolkit toolkit ${PROJECT_SOURCE_DIR}/src/toolkit)
@@ -47,7 +47,11 @@ install(DIRECTORY src/toolkit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere
 install(FILES src/pc/hardware_numbers.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/pc COMPONENT dev)
 
 # --- libraries and the CMake package ----------------------------------------
-install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host EXPORT DrowsmereTargets
+# A library of the project's own that one of these links (a piece split out
+# of the host, say) joins them: set_property(GLOBAL APPEND PROPERTY
+# DROWSMERE_EXPORTED_LIBRARIES target).
+get_property(exported_more GLOBAL PROPERTY DROWSMERE_EXPORTED_LIBRARIES)
+install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host ${exported_more} EXPORT DrowsmereTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT DrowsmereTargets NAMESPACE Drowsmere:: DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR} COMPONENT dev)
 

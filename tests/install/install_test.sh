@@ -91,6 +91,7 @@ done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
 dpkg-deb -x "$deb" "$scratch/root"
 "$scratch/root/usr/bin/drowsmere" --version | grep -qx 'drowsmere [0-9.]*' || fail "the packaged drowsmere --version"
+"$scratch/root/usr/bin/toolkit-tour" --version | grep -qx 'toolkit-tour [0-9.]*' || fail "the packaged toolkit-tour --version"
 status=0
 (cd "$scratch/run" && "$scratch/root/usr/bin/drowsmere" --frames show --key-at 0.5 \
     --dir "$scratch/root/usr/share/drowsmere" >/dev/null) || status=$?

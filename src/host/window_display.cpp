@@ -38,17 +38,17 @@ bool lone_modifier(SDL_Scancode key) {
 
 }  // namespace
 
-std::string running_title(const std::string& program_name) {
-    return window_title(program_name) + " (F11 full screen \u00b7 F12 screenshot \u00b7 Pause)";
+std::string running_title(const std::string& title) {
+    return title + " (F11 full screen \u00b7 F12 screenshot \u00b7 Pause)";
 }
 
-std::string paused_title(const std::string& program_name, std::uint64_t retrace) {
-    return window_title(program_name) + ": paused at retrace " + std::to_string(retrace) + " (" + show_time(retrace) +
+std::string paused_title(const std::string& title, std::uint64_t retrace) {
+    return title + ": paused at retrace " + std::to_string(retrace) + " (" + show_time(retrace) +
            ") \u00b7 Pause goes on \u00b7 F10 one retrace";
 }
 
-std::string ended_title(const std::string& program_name, int status) {
-    return window_title(program_name) + ": ended (status " + std::to_string(status) + "): press a key or close the window";
+std::string ended_title(const std::string& title, int status) {
+    return title + ": ended (status " + std::to_string(status) + "): press a key or close the window";
 }
 
 namespace {
@@ -63,7 +63,8 @@ void lost_desktop(const std::string& what) {
 
 WindowDisplay::WindowDisplay(const WindowDisplaySettings& settings)
     : program_name_(settings.program_name),
-      presenter_({running_title(settings.program_name), settings.scale, settings.fullscreen, settings.scaling}) {
+      title_(settings.title.empty() ? window_title(settings.program_name) : settings.title),
+      presenter_({running_title(title_), settings.scale, settings.fullscreen, settings.scaling}) {
     if (settings.pacing_log) pacing_log_ = std::make_unique<PacingLog>(*settings.pacing_log);
     the_window = this;
     watch_for_lost_desktop(lost_desktop);
@@ -93,7 +94,7 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
         presented = std::chrono::steady_clock::now();
     }
     // A step while paused: the title follows the retrace on screen.
-    if (clock_ && clock_->held()) presenter_.set_title(paused_title(program_name_, frame.retrace));
+    if (clock_ && clock_->held()) presenter_.set_title(paused_title(title_, frame.retrace));
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
 }
 
@@ -216,10 +217,10 @@ void WindowDisplay::toggle_pause() {
     if (!clock_ || !machine_ || ended_) return;
     if (clock_->held()) {
         clock_->release();
-        presenter_.set_title(running_title(program_name_));
+        presenter_.set_title(running_title(title_));
     } else {
         clock_->hold();
-        presenter_.set_title(paused_title(program_name_, machine_->retraces_shown()));
+        presenter_.set_title(paused_title(title_, machine_->retraces_shown()));
     }
 }
 
@@ -252,7 +253,7 @@ void WindowDisplay::save_screenshot() const {
 int WindowDisplay::keep_last_screen(int status) {
     ended_ = true;
     if (clock_) clock_->release();
-    presenter_.set_title(ended_title(program_name_, status));
+    presenter_.set_title(ended_title(title_, status));
     constexpr int longest_event_wait_ms = 100;  // a signal does not end the wait
     for (;;) {
         if (machine_) {

@@ -33,12 +33,14 @@ struct WindowDisplaySettings {
     bool fullscreen = false;
     WindowScaling scaling = WindowScaling::sharp;
     std::optional<std::filesystem::path> pacing_log;
+    std::string title;  // the window's; empty: made from program_name
 };
 
-// The title's parts, for the window and for tests.
-std::string running_title(const std::string& program_name);
-std::string paused_title(const std::string& program_name, std::uint64_t retrace);
-std::string ended_title(const std::string& program_name, int status);
+// The window's title (`title`: the program's) with its keys, while paused,
+// and once the program has ended.
+std::string running_title(const std::string& title);
+std::string paused_title(const std::string& title, std::uint64_t retrace);
+std::string ended_title(const std::string& title, int status);
 
 class WindowDisplay final : public pc::LiveDisplay {
 public:
@@ -75,6 +77,7 @@ private:
     void save_screenshot() const;
 
     std::string program_name_;
+    std::string title_;
     WindowPresenter presenter_;
     std::unique_ptr<PacingLog> pacing_log_;
     pc::Machine* machine_ = nullptr;

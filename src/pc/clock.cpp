@@ -3,6 +3,10 @@
 #include <time.h>
 
 namespace pc {
+namespace {
+// A product of nanoseconds and units per second needs more than 64 bits.
+__extension__ typedef __int128 Wide;
+}  // namespace
 
 void sleep_until_or_signal(std::chrono::steady_clock::time_point until) {
     const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
@@ -18,9 +22,6 @@ RealClock::RealClock(std::function<void(SteadyTime)> sleep)
 }
 
 namespace {
-
-// Nanoseconds times 3e13 units per second needs more than 64 bits on the way.
-__extension__ using Wide = __int128;
 
 // Rounded up, so that the steady moment of t is never before t.
 std::chrono::nanoseconds nanoseconds_of(Time t) {

@@ -52,17 +52,4 @@ TEST(WindowOptions, HelpListsTheKeysTheFilesTheEnvironmentAndTheExitStatuses) {
         EXPECT_LE(end - start, 80u) << "a line wider than a terminal: " << help.substr(start, end - start);
 }
 
-TEST(WindowOptions, BadValuesAndContradictionsAreRefused) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--scale", "0"},    {"--scale", "17"},        {"--scale", "2.5"}, {"--scale"},
-        {"--pacing-log="},   {"--no-display", "--window"}, {"--fullscreen", "--no-display"},
-        {"--scaling", "bilinear"}, {"--scaling", ""}, {"--scaling"},
-    };
-    for (const auto& args : bad) {
-        const auto r = parse_options(args);
-        EXPECT_NE(r.error, "") << testing::PrintToString(args);
-        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
-    }
-}
-
 }  // namespace

@@ -1,58 +1,46 @@
 #include "host/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include <exception>
+#include <string>
 #include <vector>
+
+#include "host/front_end_error.h"
+#include "host/output_file.h"
 
 namespace host {
 namespace {
 
-// Only a plain file that this write truncated is ours to take away again: a
-// pipe, a device or a link of that name was there before and stays.
-bool is_own_plain_file(FILE* file, const std::filesystem::path& path) {
-    struct stat info {};
-    std::error_code error;
-    return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && !std::filesystem::is_symlink(path, error);
+// Where libpng's callbacks keep what went wrong: nothing may be thrown
+// through libpng, which is C; its error handler jumps back instead.
+struct PngTarget {
+    OutputFile* file;
+    std::string error;
+};
+
+void write_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* target = static_cast<PngTarget*>(png_get_io_ptr(png));
+    try {
+        target->file->write(std::as_bytes(std::span(data, length)));
+    } catch (const std::exception& error) {
+        target->error = error.what();
+        png_error(png, "write failed");
+    }
 }
 
-std::string fail(FILE* file, bool remove, const std::filesystem::path& path, std::string message) {
-    std::fclose(file);
-    std::error_code ignored;
-    if (remove) std::filesystem::remove(path, ignored);
-    return message;
-}
+void flush_nothing(png_structp) {}
 
-// libpng reports a failed write through its error handler; the message it
-// would print says less than errno does, so it is kept quiet and the caller
-// tells the user instead.
+// libpng's own message says less than the write's reason does, so it is kept
+// quiet and the caller tells the user instead.
 void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quiet_warning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
-    const bool removable = is_own_plain_file(file, path);
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, nullptr);
-        return fail(file, removable, path, "out of memory writing " + path.string());
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    if (setjmp(png_jmpbuf(png))) {
-        const int saved_errno = errno;
-        png_destroy_write_struct(&png, &info);
-        return fail(file, removable, path, "cannot write " + path.string() + ": " + std::strerror(saved_errno));
-    }
-    png_init_io(png, file);
+// The part between setjmp and the jump back: kept in a function of its own,
+// so that no local of the caller changes while a jump may come.
+bool encode(png_structp png, png_infop info, const IndexedImage& image, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
     // Palette images compress best unfiltered; a light level keeps a whole
     // show's export to a second or so.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -63,18 +51,36 @@ std::string write_indexed_png(const std::filesystem::path& path, const IndexedIm
     for (int i = 0; i < 256; ++i) palette[i] = {image.palette[i].red, image.palette[i].green, image.palette[i].blue};
     png_set_PLTE(png, info, palette, 256);
     for (int y = 0; y < image.height; ++y)
-        rows[y] = const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+        rows[static_cast<std::size_t>(y)] =
+            const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
-    const bool flushed = std::fflush(file) == 0;
-    const int saved_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (flushed && closed) return {};
-    std::error_code ignored;
-    if (removable) std::filesystem::remove(path, ignored);
-    return "cannot write " + path.string() + ": " + std::strerror(flushed ? errno : saved_errno);
+}  // namespace
+
+std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
+    try {
+        OutputFile file(path);
+        file.stream();  // buffered: libpng writes its chunks a few bytes at a time
+        PngTarget target{&file, {}};
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!png || !info) {
+            png_destroy_write_struct(&png, nullptr);
+            return "out of memory writing " + path.string();
+        }
+        png_set_write_fn(png, &target, write_bytes, flush_nothing);
+        std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+        const bool encoded = encode(png, info, image, rows);
+        png_destroy_write_struct(&png, &info);
+        if (!encoded) return target.error.empty() ? "cannot encode " + path.string() + " as a PNG" : target.error;
+        file.commit();
+        return {};
+    } catch (const FrontEndError& error) {
+        return error.what();
+    }
 }
 
 }  // namespace host

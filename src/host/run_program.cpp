@@ -2,10 +2,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <new>
 
-#include "host/front_ends.h"
 #include "host/front_end_error.h"
+#include "host/front_ends.h"
+#include "host/standard_streams.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -17,16 +21,53 @@ void install_stop_signals() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a sleeping wait or a blocked write wakes at once. One-shot:
-    // should the program be stuck where no platform call comes (a write that
-    // never returns), a second signal ends the process the default way.
+    // No SA_RESTART: a sleeping wait or a blocked write wakes at once.
+    // A broken pipe asks for the stop at every write that meets it, so that
+    // our own last line to that pipe cannot end the process half-way.
+    action.sa_flags = 0;
+    sigaction(SIGPIPE, &action, nullptr);
+    // The others are one-shot: should the program be stuck where no platform
+    // call comes (a write that never returns), a second signal ends the
+    // process the default way.
     action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) sigaction(signal, &action, nullptr);
 }
 
 void report(const Program& program, const std::string& message) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", program.name, message.c_str());
+}
+
+// What a run that was stopped leaves unwritten, for the one line it ends with.
+std::string unwritten_outputs(const Options& options) {
+    std::string names;
+    int count = 0;
+    auto add = [&](const std::string& name) {
+        names += (count++ == 0 ? "" : " and ") + name;
+    };
+    if (options.record_file) add(options.record_file->string());
+    if (options.frames_dir) add("the frames in " + options.frames_dir->string());
+    if (count == 0) return {};
+    return names + (count == 1 && !options.frames_dir ? " was" : " were") + " not written";
+}
+
+std::string signal_name(int signal) {
+    if (const char* abbreviation = sigabbrev_np(signal)) return std::string("SIG") + abbreviation;
+    return "signal " + std::to_string(signal);
+}
+
+// One line for a run that did not reach its end: why, and what it did not
+// write. Closing the window is the user's own doing and needs saying only
+// when it cost an output.
+void report_stop(const Program& program, const Options& options, int status) {
+    const std::string unwritten = unwritten_outputs(options);
+    if (status > status_interrupted_base) {
+        report(program, "stopped by " + signal_name(status - status_interrupted_base) +
+                            (unwritten.empty() ? "" : ", so " + unwritten));
+    } else if (!unwritten.empty()) {
+        report(program, std::string(status == status_window_closed ? "the window was closed" : "stopped") +
+                            " before the program ended, so " + unwritten);
+    }
 }
 
 }  // namespace
@@ -60,6 +101,12 @@ int run_program(const Program& program, const Options& options) {
     auto abandon_all = [&] {
         for (auto& display : displays) display->abandon();
     };
+    auto stopped_with = [&](int status) {
+        abandon_all();
+        report_stop(program, options, status);
+        std::fflush(stdout);
+        return status;
+    };
     int status = 0;
     try {
         try {
@@ -67,21 +114,22 @@ int run_program(const Program& program, const Options& options) {
         } catch (const pc::ProgramExit& exit) {
             status = exit.status;
         }
+        // A signal that came with the program's last words (a pipe that
+        // closed under the credits) still stops the run: nothing is
+        // finished that the user asked to stop.
+        machine.check_stop();
         for (auto& display : displays) display->finish(status);
     } catch (const pc::ProgramStopped& stopped) {
-        abandon_all();
-        std::fflush(stdout);
-        return stopped.status;
+        return stopped_with(stopped.status);
     } catch (const FrontEndError& error) {
-        abandon_all();
         // A signal that broke a front end's write is the reason the run
         // ended, not a fault of the front end.
         try {
             machine.check_stop();
         } catch (const pc::ProgramStopped& stopped) {
-            std::fflush(stdout);
-            return stopped.status;
+            return stopped_with(stopped.status);
         }
+        abandon_all();
         report(program, error.what());
         return status_front_end;
     }
@@ -89,7 +137,9 @@ int run_program(const Program& program, const Options& options) {
     return status;
 }
 
-int program_main(const Program& program, int argc, char** argv) {
+namespace {
+
+int parse_and_run(const Program& program, int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParseResult parsed = parse_options(arguments);
     if (!parsed.error.empty()) {
@@ -105,7 +155,8 @@ int program_main(const Program& program, int argc, char** argv) {
         return 0;
     }
     if (std::error_code error; !std::filesystem::is_directory(parsed.options.dos_dir, error)) {
-        report(program, "--dir: " + parsed.options.dos_dir.string() + " is not a folder");
+        report(program, "--dir: " + parsed.options.dos_dir.string() + " is not a folder" +
+                            (error ? " (" + error.message() + ")" : ""));
         return status_usage;
     }
     if (const std::string missing = missing_front_end_message(parsed.options); !missing.empty()) {
@@ -113,6 +164,25 @@ int program_main(const Program& program, int argc, char** argv) {
         return status_usage;
     }
     return run_program(program, parsed.options);
+}
+
+}  // namespace
+
+int program_main(const Program& program, int argc, char** argv) {
+    open_missing_standard_streams();
+    // Whatever escapes a front end is still one line and a status of ours,
+    // never an abort: a path the system would not look at names itself.
+    try {
+        return parse_and_run(program, argc, argv);
+    } catch (const std::filesystem::filesystem_error& error) {
+        const std::string path = error.path1().empty() ? "" : error.path1().string() + ": ";
+        report(program, "cannot use " + path + error.code().message());
+    } catch (const std::bad_alloc&) {
+        report(program, "out of memory");
+    } catch (const std::exception& error) {
+        report(program, error.what());
+    }
+    return status_front_end;
 }
 
 }  // namespace host

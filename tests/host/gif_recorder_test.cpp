@@ -190,15 +190,18 @@ TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {
         wait_retrace();
         wait_retrace();
     });
+    const std::filesystem::path working = run.recorder.working_path();
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(std::filesystem::exists(run.recorder.partial_path()));
+    EXPECT_EQ(working.parent_path(), dir.path());
+    EXPECT_TRUE(std::filesystem::is_regular_file(working));
     run.recorder.finish(0);
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(run.recorder.partial_path()));
+    EXPECT_FALSE(std::filesystem::exists(working));
 }
 
 struct LeftBehind {
-    bool file, partial;
+    std::size_t entries;  // in the recording's folder
+    bool file;
     std::string message;
 };
 
@@ -212,8 +215,9 @@ LeftBehind end_run(bool show_a_picture, void (*end)(host::GifRecorder&)) {
     testing::internal::CaptureStderr();
     end(run->recorder);
     run.reset();
-    LeftBehind left{std::filesystem::exists(path), std::filesystem::exists(dir.path() / "cut.gif.partial"),
-                    testing::internal::GetCapturedStderr()};
+    const auto entries = static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()));
+    LeftBehind left{entries, std::filesystem::exists(path), testing::internal::GetCapturedStderr()};
     return left;
 }
 
@@ -225,15 +229,16 @@ TEST(GifRecorder, LeavesNoFileWhenItCannotBeComplete) {
         const char* message;
     };
     const Case cases[] = {
-        {"stopped", true, [](host::GifRecorder& r) { r.abandon(); }, "stopped before it ended"},
-        {"stopped before any picture", false, [](host::GifRecorder& r) { r.abandon(); }, "stopped before it ended"},
+        // A stop is told in one line by the process, not by each output.
+        {"stopped", true, [](host::GifRecorder& r) { r.abandon(); }, ""},
+        {"stopped before any picture", false, [](host::GifRecorder& r) { r.abandon(); }, ""},
         {"ended before any picture", false, [](host::GifRecorder& r) { r.finish(1); }, "showed no picture"},
         {"destroyed without an end", true, [](host::GifRecorder&) {}, ""},
     };
     for (const Case& c : cases) {
         const LeftBehind left = end_run(c.picture, c.end);
         EXPECT_FALSE(left.file) << c.name;
-        EXPECT_FALSE(left.partial) << c.name;
+        EXPECT_EQ(left.entries, 0u) << c.name << ": neither the GIF nor its working file";
         if (*c.message) {
             EXPECT_NE(left.message.find(c.message), std::string::npos) << c.name << ": " << left.message;
             EXPECT_NE(left.message.find("cut.gif was not written"), std::string::npos) << c.name << ": " << left.message;
@@ -267,7 +272,7 @@ TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";
-    EXPECT_NE(err.find("interrupted.gif was not written"), std::string::npos) << err;
+    EXPECT_EQ(err, "drowsmere: stopped by SIGINT, so " + options.record_file->string() + " was not written\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ bool drop_permission_override() {
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& dir, const std::filesystem::path& out,
-                             const std::filesystem::path& err, bool drop) {
+                             const std::filesystem::path& err, const CommandOptions& options) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -46,7 +47,19 @@ bool drop_permission_override() {
     ::dup2(in_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
-    if (drop && !drop_permission_override()) ::_exit(126);
+    if (options.standard_output == StandardOutput::closed) ::close(1);
+    if (options.standard_output == StandardOutput::broken_pipe) {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(126);
+        ::close(ends[0]);
+        ::dup2(ends[1], 1);
+        ::close(ends[1]);
+    }
+    if (options.without_permission_override && !drop_permission_override()) ::_exit(126);
+    if (options.as_user) {
+        const auto id = static_cast<uid_t>(*options.as_user);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(126);
+    }
     // The test's own signal dispositions must not leak into the program.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
@@ -64,7 +77,7 @@ CommandOutcome run_command(const std::string& binary, const std::filesystem::pat
     // Output goes beside the folder, not into it: the folder is the program's.
     const std::filesystem::path out = dir.string() + ".out", err = dir.string() + ".err";
     const pid_t pid = ::fork();
-    if (pid == 0) exec_child(program, arguments, dir, out, err, options.without_permission_override);
+    if (pid == 0) exec_child(program, arguments, dir, out, err, options);
 
     CommandOutcome o;
     if (pid < 0) return o;

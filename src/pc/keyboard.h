@@ -3,7 +3,7 @@
 // or from a schedule on the machine's clock; nothing in a program removes them.
 #include <cstdint>
 #include <deque>
-#include <vector>
+#include <map>
 
 #include "pc/timeline.h"
 
@@ -20,6 +20,7 @@ public:
     static constexpr std::size_t capacity = 15;
 
     void press(Keystroke key);
+    // Keystrokes scheduled for the same time arrive in the order given.
     void schedule(Time at, Keystroke key);
     // Moves every scheduled keystroke that is due by `now` into the buffer.
     void deliver_due(Time now);
@@ -27,12 +28,10 @@ public:
     std::size_t size() const { return buffer_.size(); }
 
 private:
-    struct Scheduled {
-        Time at;
-        Keystroke key;
-    };
     std::deque<Keystroke> buffer_;
-    std::vector<Scheduled> scheduled_;
+    // Ordered by time; a multimap puts an equal time after those already
+    // there, so each schedule costs a logarithm, however many there are.
+    std::multimap<Time, Keystroke> scheduled_;
 };
 
 }  // namespace pc

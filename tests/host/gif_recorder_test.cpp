@@ -137,6 +137,33 @@ TEST(GifRecorder, PicturesThatShowNoChangeAreMergedIntoTheOneBefore) {
               (std::array{0, 0, 2, 2}));
 }
 
+// Colours that change and change back: the frame between carries a table of
+// its own, the one after is back on the first frame's. (giflib keeps a copy
+// of the table between, which the sanitizers' run sees should it be lost.)
+TEST(GifRecorder, AFrameBackOnTheFirstColoursCarriesNoTableOfItsOwn) {
+    TempDir dir;
+    const auto path = dir.path() / "back.gif";
+    record(path, [] {
+        set_video_mode(0x13);
+        screen[0] = 4;
+        wait_ticks(1);
+        DacColour colour{};
+        get_dac_entry(4, &colour);
+        const DacColour green{0, 63, 0};
+        set_dac_entry(4, &green);
+        wait_ticks(1);
+        set_dac_entry(4, &colour);
+        wait_ticks(1);
+    });
+    const auto gif = decode_gif(path);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_FALSE(gif.frames[0].has_local_table);
+    EXPECT_TRUE(gif.frames[1].has_local_table);
+    EXPECT_EQ(at(gif.frames[1], 0, 0), (Rgb8{0, 255, 0}));
+    EXPECT_FALSE(gif.frames[2].has_local_table);
+    EXPECT_EQ(at(gif.frames[2], 0, 0), at(gif.frames[0], 0, 0));
+}
+
 TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
     TempDir dir;
     const auto path = dir.path() / "corners.gif";

@@ -38,6 +38,17 @@ void report(const Program& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.name, message.c_str());
 }
 
+// The one line for a failure nothing else caught: a path the system would
+// not look at names itself and the reason.
+std::string describe(const std::exception& error) {
+    if (const auto* path_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        const std::string path = path_error->path1().empty() ? "" : " " + path_error->path1().string();
+        return "cannot use" + path + ": " + path_error->code().message();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
+    return error.what();
+}
+
 // What a run that was stopped leaves unwritten, for the one line it ends with.
 std::string unwritten_outputs(const Options& options) {
     std::string names;
@@ -121,16 +132,18 @@ int run_program(const Program& program, const Options& options) {
         for (auto& display : displays) display->finish(status);
     } catch (const pc::ProgramStopped& stopped) {
         return stopped_with(stopped.status);
-    } catch (const FrontEndError& error) {
-        // A signal that broke a front end's write is the reason the run
-        // ended, not a fault of the front end.
+    } catch (const std::exception& error) {
+        // A front end that could not do its work (FrontEndError), or a path
+        // or an allocation that failed on the way. A signal that broke a
+        // front end's write is the reason the run ended, not a fault of the
+        // front end.
         try {
             machine.check_stop();
         } catch (const pc::ProgramStopped& stopped) {
             return stopped_with(stopped.status);
         }
         abandon_all();
-        report(program, error.what());
+        report(program, describe(error));
         return status_front_end;
     }
     std::fflush(stdout);
@@ -174,15 +187,10 @@ int program_main(const Program& program, int argc, char** argv) {
     // never an abort: a path the system would not look at names itself.
     try {
         return parse_and_run(program, argc, argv);
-    } catch (const std::filesystem::filesystem_error& error) {
-        const std::string path = error.path1().empty() ? "" : error.path1().string() + ": ";
-        report(program, "cannot use " + path + error.code().message());
-    } catch (const std::bad_alloc&) {
-        report(program, "out of memory");
     } catch (const std::exception& error) {
-        report(program, error.what());
+        report(program, describe(error));
+        return status_front_end;
     }
-    return status_front_end;
 }
 
 }  // namespace host

@@ -15,6 +15,8 @@
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using gif_testing::decode_gif;
@@ -300,6 +302,9 @@ TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";
     EXPECT_EQ(err, "drowsmere: stopped by SIGINT, so " + options.record_file->string() + " was not written\n");
+    // The stop belonged to that run: a program run after it is not stopped.
+    pc::Machine next;
+    EXPECT_NO_THROW(next.check_stop());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "host/front_end_error.h"
 #include "host/front_ends.h"
@@ -16,7 +17,14 @@
 namespace host {
 namespace {
 
-extern "C" void on_stop_signal(int signal) { pc::request_stop(status_interrupted_base + signal); }
+// The last stop signal, for the time before the machine runs, when no
+// platform call is there to see the request.
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int signal) {
+    stop_signal = signal;
+    pc::request_stop(status_interrupted_base + signal);
+}
 
 void install_stop_signals() {
     struct sigaction action {};
@@ -43,8 +51,14 @@ void report(const Program& program, const std::string& message) {
 // not look at names itself and the reason.
 std::string describe(const std::exception& error) {
     if (const auto* path_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        const std::string path = path_error->path1().empty() ? "" : " " + path_error->path1().string();
-        return "cannot use" + path + ": " + path_error->code().message();
+        if (!path_error->path1().empty())
+            return "cannot use " + path_error->path1().string() + ": " + path_error->code().message();
+        // No path to name: the library's own words say what it was doing
+        // ("cannot get current path: ...").
+        std::string what = path_error->what();
+        constexpr std::string_view prefix = "filesystem error: ";
+        if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());
+        return what;
     }
     if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
     return error.what();
@@ -85,11 +99,21 @@ void report_stop(const Program& program, const Options& options, int status) {
 }  // namespace
 
 int run_program(const Program& program, const Options& options) {
+    // Taken before the front ends make their working files, so that a
+    // signal from here on ends the run the one way, their files removed.
+    const pc::StopRequestScope stop_request_scope;
+    stop_signal = 0;
+    install_stop_signals();
+
     FrontEnds ends;
     try {
         ends = make_front_ends(options, program.name);
-    } catch (const FrontEndError& error) {
-        report(program, error.what());
+    } catch (const std::exception& error) {
+        if (stop_signal != 0) {
+            report_stop(program, options, status_interrupted_base + stop_signal);
+            return status_interrupted_base + stop_signal;
+        }
+        report(program, describe(error));
         return status_front_end;
     }
     auto& displays = ends.displays;
@@ -106,8 +130,6 @@ int run_program(const Program& program, const Options& options) {
     for (double seconds : options.key_at_seconds)
         machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
 
-    const pc::StopRequestScope stop_request_scope;
-    install_stop_signals();
     pc::Boot boot(machine);
 
     auto abandon_all = [&] {
@@ -183,7 +205,11 @@ int parse_and_run(const Program& program, int argc, char** argv) {
 }  // namespace
 
 int program_main(const Program& program, int argc, char** argv) {
-    open_missing_standard_streams();
+    // Said where it can be: standard error may be the one that is missing.
+    if (!open_missing_standard_streams()) {
+        report(program, "cannot open /dev/null for a missing standard input, output or error");
+        return status_front_end;
+    }
     // Whatever escapes a front end is still one line and a status of ours,
     // never an abort: a path the system would not look at names itself.
     try {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,5 +12,9 @@ namespace host {
 // whatever was at `path` before (a link, a pipe) is replaced, never written
 // through. Returns an empty string, or the one line that says what went wrong.
 std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image);
+
+// Encodes `image` as that PNG into an open stream (an OutputFile's) and
+// flushes it; false, with errno saying why, when a write failed.
+bool encode_indexed_png(std::FILE* file, const IndexedImage& image);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "gif_decoded.h"
 #include "support/command_run.h"
@@ -30,6 +31,15 @@ inline bool is_whole_index(const std::filesystem::path& path) {
     for (std::size_t i = 1; i < rows.size(); ++i)
         if (rows[i].size() != 4 || !std::filesystem::is_regular_file(path.parent_path() / rows[i][0])) return false;
     return rows.back()[3] == "03h";
+}
+
+// The working files left in `folder` (NAME.XXXXXX.partial, of whatever output).
+inline std::vector<std::filesystem::path> working_files_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".partial") found.push_back(it->path());
+    return found;
 }
 
 inline bool is_whole_gif(const std::filesystem::path& path) {

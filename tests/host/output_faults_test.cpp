@@ -78,6 +78,7 @@ struct FaultSetup {
     fs::path file;  // the output's final name
     CommandOptions& options;
     std::unique_ptr<testing_support::ScopedTmpfs>& disk;
+    fs::path users_file = {};  // a file of the user's the fault made beside the output
 };
 
 struct Fault {
@@ -151,6 +152,15 @@ const Fault symlink_loop{"a loop of symbolic links", "loop/out", [](FaultSetup& 
 const std::string long_component(256, 'n');
 const Fault long_name{"a folder name over 255 bytes", long_component + "/out",
                       [](FaultSetup&) -> std::string { return {}; }};
+// Where a fixed working name once was: a link there is the user's, and stays.
+const Fault link_at_old_working_name{
+    "a symbolic link at NAME.partial", "out",
+    [](FaultSetup& s) -> std::string {
+        fs::create_directories(s.file.parent_path());
+        s.users_file = s.file.string() + ".partial";
+        fs::create_symlink(s.dir.precious(), s.users_file);
+        return {};
+    }};
 const Fault file_as_folder{"a file where its folder would be", "eye.dat/out",
                            [](FaultSetup&) -> std::string { return {}; }};
 const Fault nothing_wrong{"nothing in the way", "out", [](FaultSetup& s) -> std::string {
@@ -202,6 +212,7 @@ const OutputFaultCase output_faults[] = {
      true, Left::nothing},
 
     {"IndexAlone", frame_index, nothing_wrong, 1, "", false, Left::output},
+    {"IndexBesideALinkAtItsOldWorkingName", frame_index, link_at_old_working_name, 1, "", false, Left::output},
     // A frames.csv that is not an index of ours is the user's: left, and the run refused.
     {"IndexOverASymlink", frame_index, symlink_to_precious, 3, not_an_index, true, Left::untouched},
     {"IndexOverAHardLink", frame_index, hard_link_to_precious, 3, not_an_index, true, Left::untouched},
@@ -209,6 +220,7 @@ const OutputFaultCase output_faults[] = {
     {"IndexOverAFolder", frame_index, folder_in_the_way, 3, not_an_index, true, Left::untouched},
 
     {"RecordingAlone", recording, nothing_wrong, 1, "", false, Left::output},
+    {"RecordingBesideALinkAtItsOldWorkingName", recording, link_at_old_working_name, 1, "", false, Left::output},
     {"RecordingOverASymlink", recording, symlink_to_precious, 1, "", false, Left::output},
     {"RecordingOverAHardLink", recording, hard_link_to_precious, 1, "", false, Left::output},
     {"RecordingOverANamedPipe", recording, named_pipe, 1, "", false, Left::output},
@@ -281,7 +293,12 @@ TEST_P(OutputFaults, EndAsTheTableSays) {
     }
 
     EXPECT_EQ(slurp(dir.precious()), precious_text) << "the user's file is as it was";
-    EXPECT_EQ(working_files(dir.path()), std::vector<fs::path>{}) << "no working file is left";
+    std::vector<fs::path> left_working = working_files(dir.path());
+    if (!setup.users_file.empty()) {
+        EXPECT_TRUE(fs::is_symlink(setup.users_file)) << "the user's own file stays";
+        std::erase(left_working, setup.users_file);
+    }
+    EXPECT_EQ(left_working, std::vector<fs::path>{}) << "no working file is left";
     switch (c.left) {
         case Left::output:
             EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);

@@ -107,7 +107,7 @@ int run_program(const Program& program, const Options& options) {
 
     FrontEnds ends;
     try {
-        ends = make_front_ends(options, program.name);
+        ends = make_front_ends(options, program.name, program.title ? program.title : "");
     } catch (const std::exception& error) {
         if (stop_signal != 0) {
             report_stop(program, options, status_interrupted_base + stop_signal);
@@ -144,7 +144,7 @@ int run_program(const Program& program, const Options& options) {
     int status = 0;
     try {
         try {
-            program.entry();
+            status = program.entry() & 0xFF;  // as the DOS exit call takes it
         } catch (const pc::ProgramExit& exit) {
             status = exit.status;
         }

@@ -1,7 +1,7 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <map>
 
@@ -14,14 +14,20 @@ bool parse_unsigned(const std::string& text, std::uint64_t max, std::uint64_t& o
     return !text.empty() && ec == std::errc{} && ptr == end && out <= max;
 }
 
+// A plain decimal number of seconds: digits, then optionally a point and
+// more digits. No sign, exponent, hexadecimal or space, which a general
+// number reader would take in its own ways.
 bool parse_seconds(const std::string& text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && out >= 0.0 && out < 86'400.0;
-    } catch (...) {
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "1" : text.substr(point + 1);
+    if (whole.empty() || fraction.empty() || !std::all_of(whole.begin(), whole.end(), is_digit) ||
+        !std::all_of(fraction.begin(), fraction.end(), is_digit))
         return false;
-    }
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::fixed);
+    return ec == std::errc{} && ptr == end && out < 86'400.0;
 }
 
 }  // namespace
@@ -84,7 +90,8 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
          }},
         {"--key-at", [&](const std::string& v) -> std::string {
              double seconds = 0;
-             if (!parse_seconds(v, seconds)) return "--key-at needs a time in seconds (0 or more), not '" + v + "'";
+             if (!parse_seconds(v, seconds))
+                 return "--key-at needs a time in seconds under a day, such as 5 or 2.5, not '" + v + "'";
              o.key_at_seconds.push_back(seconds);
              return {};
          }},
@@ -181,8 +188,9 @@ std::string usage_text(const std::string& program) {
            "The machine:\n"
            "  --dir DIR          the folder the program sees as its current folder\n"
            "                     (default: the current folder)\n"
-           "  --key-at SECONDS   a key is pressed at this time on the program's clock\n"
-           "                     (0: before the program starts); may be given more than once\n"
+           "  --key-at SECONDS   a key is pressed at this time on the program's clock, in\n"
+           "                     decimal seconds such as 5 or 2.5 (0: before the program\n"
+           "                     starts); may be given more than once\n"
            "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
            "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
            "\n"

@@ -252,4 +252,18 @@ TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {
     }
 }
 
+TEST(WindowWithoutADesktop, AWaylandDesktopThatCannotBeReachedGetsOneLineOfOurOwn) {
+    // Without XDG_RUNTIME_DIR the Wayland library can only fail, and would say
+    // so on standard error before our own line.
+    TempDir folder;
+    Child run({std::string(DROWSMERE_BINARY_DIR) + "/drowsmere", "--window"}, folder.path(), "", {}, [] {
+        setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+        unsetenv("XDG_RUNTIME_DIR");
+    });
+    EXPECT_EQ(run.wait_for_exit(), host::status_front_end);
+    const std::string err = slurp(folder.path() / "stderr.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("drowsmere: cannot open a window", 0), 0u) << err;
+}
+
 }  // namespace

@@ -159,6 +159,8 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
             pc::sleep_until_or_signal(deadline);  // a signal ends it early; the machine looks at why
             return;
         }
+        // Paused, nothing is drawn that would meet a desktop gone away.
+        if (clock_ && clock_->held()) presenter_.check_still_there();
         const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(longest_event_wait));
         if (SDL_Event event; SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) && handle(event)) return;
@@ -263,6 +265,8 @@ int WindowDisplay::keep_last_screen(int status) {
                 return stopped.status;
             }
         }
+        // Nothing is drawn now that would meet a desktop gone away.
+        presenter_.check_still_there();
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, longest_event_wait_ms)) continue;
         switch (event.type) {

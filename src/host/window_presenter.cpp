@@ -141,6 +141,8 @@ void WindowPresenter::release() {
 
 void WindowPresenter::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+void WindowPresenter::check_still_there() const { check_window_still_there(window_); }
+
 Uint32 WindowPresenter::id() const { return SDL_GetWindowID(window_); }
 
 SDL_Texture* WindowPresenter::texture_for(int width, int height) {

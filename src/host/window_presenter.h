@@ -51,6 +51,8 @@ public:
     void toggle_fullscreen();
     bool fullscreen() const { return fullscreen_; }
     void set_title(const std::string& title);
+    // Notices a desktop or window gone away while nothing is drawn.
+    void check_still_there() const;
     // The window's id on the desktop, for telling its events from others'.
     Uint32 id() const;
 

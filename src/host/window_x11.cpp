@@ -57,6 +57,17 @@ void watch_for_lost_desktop(LostDesktopHandler lost) {
     if (set_error) set_error(on_error);
 }
 
+void check_window_still_there(SDL_Window* window) {
+    if (!drawing_on_x() || !handler) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    auto get_attributes = xlib_function<Status (*)(Display*, Window, XWindowAttributes*)>("XGetWindowAttributes");
+    XWindowAttributes attributes;
+    // A round trip: a dead connection or a destroyed window reaches the handlers.
+    if (get_attributes) get_attributes(info.info.x11.display, info.info.x11.window, &attributes);
+}
+
 bool window_manager_present(SDL_Window* window) {
     if (!drawing_on_x()) return true;
     SDL_SysWMinfo info;

@@ -20,6 +20,11 @@ using LostDesktopHandler = void (*)(const std::string& what);
 // Installs the handler when SDL draws on an X server; elsewhere does nothing.
 void watch_for_lost_desktop(LostDesktopHandler handler);
 
+// Asks the X server about the window, so that a desktop or window that has
+// gone away is noticed (through the handler above) even while nothing is
+// drawn: a paused show, the last screen kept. Does nothing elsewhere.
+void check_window_still_there(SDL_Window* window);
+
 // Whether a window manager runs on the window's X desktop (true where the
 // desktop is not X). Without one, nobody answers a request for full screen,
 // and SDL waits for the answer each time.

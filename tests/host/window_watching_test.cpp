@@ -291,6 +291,32 @@ TEST_F(WatchingTheWindow, LosingTheDesktopEndsTheRunWithStatus3AndLeavesNoUnfini
     }
 }
 
+TEST_F(WatchingTheWindow, AWindowDestroyedWhilePausedOrAfterTheEndIsNoticedAsWell) {
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "after the end");
+        std::filesystem::remove(log());
+        std::vector<std::string> arguments = {"--pacing-log", log().string()};
+        if (!paused) arguments.insert(arguments.end(), {"--key-at", "0"});
+        Child shown(drowsmere(arguments), folder_.path(), desktop_->display());
+        unsigned long window = 0;
+        if (paused) {
+            window = start_and_pause(shown, 20);
+        } else {
+            ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return has_end_line(); }));
+            const auto windows = windows_named("Drowsmere");
+            ASSERT_EQ(windows.size(), 1u);
+            window = windows[0];
+        }
+        ASSERT_NE(window, 0u);
+        desktop_->run("xdotool windowclose " + std::to_string(window));
+        EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
+        const std::string err = slurp(folder_.path() / "stderr.txt");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // A stop removes the log; after the end it was already whole.
+        EXPECT_EQ(std::filesystem::exists(log()), !paused);
+    }
+}
+
 TEST_F(WatchingTheWindow, FullScreenWithNoWindowManagerNeverHoldsUpTheShow) {
     Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));

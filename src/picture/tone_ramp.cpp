@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <stdexcept>
 
-#include "picture/liq_handles.h"
+#include "picture/palette_remap.h"
 
 namespace picture {
 namespace {
@@ -116,7 +115,7 @@ ShowPicture quantize_tone(const RgbImage& fitted, Tone tone, bool dither) {
 
     // Each pixel becomes the tone at its own lightness, between two steps of
     // the ramp; the dithering then mixes those two.
-    std::vector<std::uint8_t> rgba(fitted.pixel_count() * 4);
+    RgbImage toned(fitted.width, fitted.height);
     for (std::size_t i = 0; i < fitted.pixel_count(); ++i) {
         const std::uint8_t* p = fitted.rgb.data() + i * 3;
         const double l = lightness(p[0], p[1], p[2]);
@@ -129,47 +128,17 @@ ShowPicture quantize_tone(const RgbImage& fitted, Tone tone, bool dither) {
             const double from = expand_dac_component(a), to = expand_dac_component(b);
             return static_cast<std::uint8_t>(std::lround(from + (to - from) * t));
         };
-        rgba[i * 4 + 0] = channel(ramp[lo].red, ramp[hi].red);
-        rgba[i * 4 + 1] = channel(ramp[lo].green, ramp[hi].green);
-        rgba[i * 4 + 2] = channel(ramp[lo].blue, ramp[hi].blue);
-        rgba[i * 4 + 3] = 255;
+        std::uint8_t* out = toned.rgb.data() + i * 3;
+        out[0] = channel(ramp[lo].red, ramp[hi].red);
+        out[1] = channel(ramp[lo].green, ramp[hi].green);
+        out[2] = channel(ramp[lo].blue, ramp[hi].blue);
     }
 
-    const liq::Attr attr(liq_attr_create());
-    if (!attr) throw std::runtime_error("libimagequant could not start");
-    liq_set_max_colors(attr.get(), picture_colours);
-    const liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), fitted.width, fitted.height, 0));
-    if (!image) throw std::runtime_error("libimagequant could not take the picture");
-    for (const Rgb6& c : ramp)
-        liq_image_add_fixed_color(image.get(), liq_color{expand_dac_component(c.red), expand_dac_component(c.green),
-                                                         expand_dac_component(c.blue), 255});
-    liq_result* raw_result = nullptr;
-    if (liq_image_quantize(image.get(), attr.get(), &raw_result) != LIQ_OK)
-        throw std::runtime_error("libimagequant could not map the picture to the ramp");
-    const liq::Result result(raw_result);
-    liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f);
-    std::vector<std::uint8_t> remapped(fitted.pixel_count());
-    if (liq_write_remapped_image(result.get(), image.get(), remapped.data(), remapped.size()) != LIQ_OK)
-        throw std::runtime_error("libimagequant could not map the pixels");
-
-    // libimagequant keeps fixed colours as given but in an order of its own:
-    // each entry goes back to its step of the ramp.
-    std::map<std::array<std::uint8_t, 3>, std::uint8_t> step_of;
-    for (std::size_t i = 0; i < ramp.size(); ++i)
-        step_of[{ramp[i].red, ramp[i].green, ramp[i].blue}] =
-            static_cast<std::uint8_t>(first_picture_index + static_cast<int>(i));
-    const liq_palette* palette = liq_get_palette(result.get());
-    std::vector<std::uint8_t> index_of(palette->count);
-    for (unsigned i = 0; i < palette->count; ++i) {
-        const liq_color& c = palette->entries[i];
-        const auto found = step_of.find({static_cast<std::uint8_t>(c.r >> 2), static_cast<std::uint8_t>(c.g >> 2),
-                                         static_cast<std::uint8_t>(c.b >> 2)});
-        if (found == step_of.end()) throw std::runtime_error("libimagequant left the ramp");
-        index_of[i] = found->second;
-    }
+    const std::vector<std::uint8_t> steps = remap_to_palette(toned, ramp, dither);
     ShowPicture out;
     out.palette = show_palette(ramp);
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = index_of.at(remapped[i]);
+    for (std::size_t i = 0; i < out.pixels.size(); ++i)
+        out.pixels[i] = static_cast<std::uint8_t>(first_picture_index + steps[i]);
     return out;
 }
 

@@ -12,9 +12,9 @@
 namespace picture {
 namespace {
 
-// The slowest, best search: 64,000 pixels take well under a second even
-// so, and it measures 0.05-0.1 dB above pngquant's default speed.
-constexpr int quantizer_speed = 1;
+// A little slower than pngquant's default for a slightly better palette
+// (0.3 s a picture); the slowest gains only 0.05 dB more for five times that.
+constexpr int quantizer_speed = 3;
 
 void check(liq_error error, const char* what) {
     if (error != LIQ_OK) throw std::runtime_error(std::string("libimagequant could not ") + what);

@@ -37,6 +37,9 @@ std::vector<std::uint8_t> remap_to_palette(const RgbImage& image, std::span<cons
                                  expand_dac_component(colours[i].blue)},
                              static_cast<std::uint8_t>(i));
 
+    // libimagequant wants two colours at least; one needs no choosing.
+    if (place_of.size() == 1) return std::vector<std::uint8_t>(image.pixel_count(), 0);
+
     const std::vector<std::uint8_t> rgba = opaque_rgba(image);
     const liq::Attr attr(liq_attr_create());
     if (!attr) throw std::runtime_error("libimagequant could not start");

@@ -50,17 +50,19 @@ picture::RgbImage flat_picture(int width, int height, std::uint8_t red, std::uin
     return image;
 }
 
-std::vector<std::uint8_t> png_bytes(int width, int height, std::uint32_t format, const void* pixels) {
+std::vector<std::uint8_t> png_bytes(int width, int height, std::uint32_t format, const void* pixels,
+                                    const void* colormap, int colormap_entries) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
+    image.colormap_entries = static_cast<png_uint_32>(colormap_entries);
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr))
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colormap))
         throw std::runtime_error(std::string("png size: ") + image.message);
     std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, nullptr))
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colormap))
         throw std::runtime_error(std::string("png: ") + image.message);
     bytes.resize(size);
     return bytes;

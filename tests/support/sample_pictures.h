@@ -14,7 +14,9 @@ picture::RgbImage flat_picture(int width, int height, std::uint8_t red, std::uin
 
 // libpng's simplified writer: `format` is a PNG_FORMAT_* value and `pixels`
 // holds width x height of it (16-bit components for the linear formats).
-std::vector<std::uint8_t> png_bytes(int width, int height, std::uint32_t format, const void* pixels);
+// For a colour-mapped format, `colormap` holds `colormap_entries` colours.
+std::vector<std::uint8_t> png_bytes(int width, int height, std::uint32_t format, const void* pixels,
+                                    const void* colormap = nullptr, int colormap_entries = 0);
 std::vector<std::uint8_t> png_bytes(const picture::RgbImage& image);
 // TurboJPEG: `pixel_format` a TJPF_* value, `subsampling` a TJSAMP_* value.
 std::vector<std::uint8_t> jpeg_bytes(int width, int height, int pixel_format, int subsampling, const void* pixels);

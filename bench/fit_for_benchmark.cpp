@@ -8,6 +8,8 @@
 #include "picture/picture_decode.h"
 #include "picture/screen_fit.h"
 
+namespace picture = drowsmere::picture;
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fputs("usage: fit_for_benchmark PHOTO OUT.png\n", stderr);

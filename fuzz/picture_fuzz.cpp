@@ -13,6 +13,8 @@ extern "C" {
 #include "picture/picture_decode.h"
 #include "picture/screen_fit.h"
 
+namespace picture = drowsmere::picture;
+
 namespace {
 
 // Small enough that a claimed size the decoder takes costs milliseconds.

@@ -3,10 +3,10 @@
 // The message is one line that says what is wrong with the file.
 #include <stdexcept>
 
-namespace picture {
+namespace drowsmere::picture {
 
 struct BadPicture : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -9,7 +9,7 @@
 #include "picture/liq_handles.h"
 #include "picture/palette_remap.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 // A little slower than pngquant's default for a slightly better palette
@@ -74,4 +74,4 @@ ShowPicture quantize_colours(const RgbImage& fitted, bool dither) {
     return arrange_for_show(colours, remap_to_palette(fitted, colours, dither));
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -9,7 +9,7 @@
 #include "picture/rgb_image.h"
 #include "picture/show_picture.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 // `fitted` is the 320x200 picture.
 ShowPicture quantize_colours(const RgbImage& fitted, bool dither);
@@ -18,4 +18,4 @@ ShowPicture quantize_colours(const RgbImage& fitted, bool dither);
 // picture: colours sorted dark to light from index 46.
 ShowPicture arrange_for_show(std::span<const Rgb6> colours, std::span<const std::uint8_t> remapped);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

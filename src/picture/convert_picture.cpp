@@ -2,7 +2,7 @@
 
 #include "picture/colour_quantize.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 ShowPicture quantize_for_show(const RgbImage& fitted, const ConvertOptions& options) {
     if (options.tone == Tone::colour) return quantize_colours(fitted, options.dither);
@@ -21,4 +21,4 @@ std::vector<std::uint8_t> encode_show_picture(const ShowPicture& picture) {
         picture.palette);
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -10,7 +10,7 @@
 #include "picture/show_picture.h"
 #include "picture/tone_ramp.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 struct ConvertOptions {
     Fit fit = Fit::crop;
@@ -27,4 +27,4 @@ ShowPicture quantize_for_show(const RgbImage& fitted, const ConvertOptions& opti
 // the palette after the marker byte).
 std::vector<std::uint8_t> encode_show_picture(const ShowPicture& picture);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace picture {
+namespace drowsmere::picture {
 
 const char* const converter_usage =
     "Usage: drowsmere-picture [OPTIONS] IN OUT\n"
@@ -78,4 +78,4 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
     return command;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -5,7 +5,7 @@
 
 #include "picture/convert_picture.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 struct ConverterCommand {
     bool help = false;
@@ -18,4 +18,4 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
 
 extern const char* const converter_usage;
 
-}  // namespace picture
+}  // namespace drowsmere::picture

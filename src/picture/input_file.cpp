@@ -10,7 +10,7 @@
 
 #include "picture/bad_picture.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 struct Descriptor {
@@ -49,4 +49,4 @@ std::vector<std::uint8_t> read_input_file(const std::filesystem::path& path) {
     return bytes;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace picture {
+namespace drowsmere::picture {
 
 // No photo is near this: anything larger is refused before it is read.
 inline constexpr std::uintmax_t largest_input_bytes = 256ULL << 20;
@@ -13,4 +13,4 @@ inline constexpr std::uintmax_t largest_input_bytes = 256ULL << 20;
 // Throws BadPicture: cannot be read, not a regular file, too large.
 std::vector<std::uint8_t> read_input_file(const std::filesystem::path& path);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

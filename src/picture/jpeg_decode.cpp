@@ -8,7 +8,7 @@
 
 #include "picture/picture_decode.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 struct TurboJpegFree {
@@ -46,4 +46,4 @@ RgbImage decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeLimits& li
     return out;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

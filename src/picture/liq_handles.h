@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace picture::liq {
+namespace drowsmere::picture::liq {
 
 struct AttrFree { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
 struct ImageFree { void operator()(liq_image* p) const { liq_image_destroy(p); } };
@@ -14,4 +14,4 @@ using Attr = std::unique_ptr<liq_attr, AttrFree>;
 using Image = std::unique_ptr<liq_image, ImageFree>;
 using Result = std::unique_ptr<liq_result, ResultFree>;
 
-}  // namespace picture::liq
+}  // namespace drowsmere::picture::liq

@@ -7,7 +7,7 @@
 
 #include "picture/liq_handles.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 using drowsmere::tools::expand_dac_component;
@@ -71,4 +71,4 @@ std::vector<std::uint8_t> remap_to_palette(const RgbImage& image, std::span<cons
     return remapped;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

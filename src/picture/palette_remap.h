@@ -10,7 +10,7 @@
 #include "picture/rgb_image.h"
 #include "picture/show_picture.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 // For each pixel of `image`, an index into `colours` (1 to 256 of them; a
 // colour given twice is mapped to its first place).
@@ -19,4 +19,4 @@ std::vector<std::uint8_t> remap_to_palette(const RgbImage& image, std::span<cons
 // The pixels as libimagequant takes them.
 std::vector<std::uint8_t> opaque_rgba(const RgbImage& image);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

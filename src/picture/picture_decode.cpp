@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -33,4 +33,4 @@ RgbImage decode_picture(std::span<const std::uint8_t> bytes, const DecodeLimits&
     throw BadPicture("not a PNG or JPEG picture");
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -6,7 +6,7 @@
 #include "picture/bad_picture.h"
 #include "picture/rgb_image.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 // The largest picture decoded: its size is checked from the file's header,
 // before any pixel memory is taken, so a file that claims 100,000 x 100,000
@@ -28,4 +28,4 @@ RgbImage decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeLimits& li
 // Throws BadPicture naming the size and the limit.
 void check_picture_size(std::uint64_t width, std::uint64_t height, const DecodeLimits& limits);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -17,6 +17,8 @@ extern "C" {
 #include "picture/converter_options.h"
 #include "picture/input_file.h"
 
+namespace picture = drowsmere::picture;
+
 namespace {
 
 constexpr int bad_input = 2;

@@ -6,7 +6,7 @@
 
 #include "picture/picture_decode.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 // Frees libpng's reading state on every way out, a throw included.
@@ -36,4 +36,4 @@ RgbImage decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits& lim
     return out;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

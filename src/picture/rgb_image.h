@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace picture {
+namespace drowsmere::picture {
 
 struct RgbImage {
     int width = 0;
@@ -20,4 +20,4 @@ struct RgbImage {
     std::uint8_t* at(int x, int y) { return rgb.data() + static_cast<std::size_t>(y) * stride() + static_cast<std::size_t>(x) * 3; }
 };
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -10,7 +10,7 @@ extern "C" {
 
 #include "picture/bad_picture.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 // The screen as it is seen: 320 wide, 240 tall in units of a pixel's width.
@@ -70,4 +70,4 @@ RgbImage fit_to_screen(const RgbImage& source, Fit fit) {
     return out;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

@@ -5,7 +5,7 @@
 // undistorted there.
 #include "picture/rgb_image.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 inline constexpr int screen_width = 320;
 inline constexpr int screen_height = 200;
@@ -26,4 +26,4 @@ FitGeometry fit_geometry(int width, int height, Fit fit);
 // Always 320x200. Throws BadPicture if the resampler cannot be set up.
 RgbImage fit_to_screen(const RgbImage& source, Fit fit);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

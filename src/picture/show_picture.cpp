@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 constexpr Rgb6 black{0, 0, 0};
@@ -53,4 +53,4 @@ Palette show_palette(std::span<const Rgb6> dark_to_light) {
     return palette;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

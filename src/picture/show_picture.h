@@ -16,7 +16,7 @@
 
 #include "tools/pcx_writer.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 using drowsmere::tools::Palette;
 using drowsmere::tools::Rgb6;
@@ -46,4 +46,4 @@ double lightness(const Rgb6& colour);
 // Of an 8-bit sRGB colour.
 double lightness(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

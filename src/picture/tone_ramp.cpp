@@ -7,7 +7,7 @@
 
 #include "picture/palette_remap.h"
 
-namespace picture {
+namespace drowsmere::picture {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
@@ -142,4 +142,4 @@ ShowPicture quantize_tone(const RgbImage& fitted, Tone tone, bool dither) {
     return out;
 }
 
-}  // namespace picture
+}  // namespace drowsmere::picture

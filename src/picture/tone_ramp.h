@@ -11,7 +11,7 @@
 #include "picture/rgb_image.h"
 #include "picture/show_picture.h"
 
-namespace picture {
+namespace drowsmere::picture {
 
 enum class Tone { colour, gray, sepia, blue, green };
 
@@ -28,4 +28,4 @@ std::vector<Rgb6> tone_ramp(Tone tone);
 // the ramp as its fixed palette, dithers between neighbouring steps.
 ShowPicture quantize_tone(const RgbImage& fitted, Tone tone, bool dither);
 
-}  // namespace picture
+}  // namespace drowsmere::picture

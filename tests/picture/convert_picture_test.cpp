@@ -16,6 +16,8 @@
 #include "toolkit/picture.h"
 #include "tools/pcx_writer.h"
 
+namespace picture = drowsmere::picture;
+
 namespace {
 
 using picture::ConvertOptions;
@@ -26,7 +28,7 @@ using testing_support::TempDir;
 
 struct ReadBack {
     std::vector<std::uint8_t> pixels;
-    std::array<DacColour, 256> palette{};
+    std::array<drowsmere::DacColour, 256> palette{};
     pc::Palette dac{};
 };
 
@@ -38,12 +40,12 @@ ReadBack read_through_the_show(const std::vector<std::uint8_t>& file) {
     GuestMachine guest(config);
     ReadBack out;
     guest.run([&] {
-        Picture picture{};
-        picture_alloc(&picture);
-        load_pcx("eye.dat", &picture, true);
-        out.pixels.assign(picture.pixels, picture.pixels + picture_pixel_count);
+        drowsmere::Picture picture{};
+        drowsmere::picture_alloc(&picture);
+        drowsmere::load_pcx("eye.dat", &picture, true);
+        out.pixels.assign(picture.pixels, picture.pixels + drowsmere::picture_pixel_count);
         std::copy(std::begin(picture.palette), std::end(picture.palette), out.palette.begin());
-        picture_free(&picture);
+        drowsmere::picture_free(&picture);
     });
     out.dac = guest.machine.video().dac().entries();
     return out;

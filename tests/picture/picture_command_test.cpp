@@ -14,6 +14,8 @@
 #include "support/guest_run.h"
 #include "support/sample_pictures.h"
 
+namespace picture = drowsmere::picture;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "picture/picture_decode.h"
 #include "support/sample_pictures.h"
 
+namespace picture = drowsmere::picture;
+
 namespace {
 
 using testing_support::jpeg_bytes;

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 
 #include "picture/convert_picture.h"
 #include "picture/input_file.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/sample_pictures.h"
+
+namespace picture = drowsmere::picture;
 
 namespace {
 
@@ -23,19 +23,10 @@ using testing_support::TempDir;
 // ./play, told to play the programs of this build and to make its
 // temporary folder under `temporary`.
 CommandOutcome play(const fs::path& dir, const fs::path& temporary, const std::vector<std::string>& arguments) {
+    testing_support::CommandOptions options;
+    options.environment = {std::string("DROWSMERE_BUILD=") + DROWSMERE_BINARY_DIR, "TMPDIR=" + temporary.string()};
     const fs::path script = fs::path(DROWSMERE_ASSETS_DIR).parent_path() / "play";
-    ::setenv("DROWSMERE_BUILD", DROWSMERE_BINARY_DIR, 1);
-    ::setenv("TMPDIR", temporary.c_str(), 1);
-    std::optional<std::string> display;
-    if (const char* d = ::getenv("DISPLAY")) display = d;
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    const CommandOutcome outcome =
-        testing_support::run_command(fs::relative(script, DROWSMERE_BINARY_DIR).string(), dir, arguments);
-    ::unsetenv("DROWSMERE_BUILD");
-    ::unsetenv("TMPDIR");
-    if (display) ::setenv("DISPLAY", display->c_str(), 1);
-    return outcome;
+    return testing_support::run_command(script.string(), dir, arguments, options);
 }
 
 std::vector<std::uint8_t> frame_rgb(const fs::path& png) {

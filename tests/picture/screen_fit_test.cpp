@@ -4,6 +4,8 @@
 #include "picture/screen_fit.h"
 #include "support/sample_pictures.h"
 
+namespace picture = drowsmere::picture;
+
 namespace {
 
 using picture::Fit;

@@ -9,6 +9,8 @@
 
 namespace testing_support {
 
+namespace picture = drowsmere::picture;
+
 picture::RgbImage gradient_picture(int width, int height);
 picture::RgbImage flat_picture(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 

@@ -34,10 +34,12 @@ def psnr(a, b):
     return float("inf") if mse == 0 else 10.0 * math.log10(255.0 ** 2 / mse)
 
 
-def pngquant(fitted_png, out_png, dither):
+def pngquant(fitted_png, out_png, dither, dac_bits=False):
     args = ["pngquant", str(COLOURS), "--speed", "4", "--force", "--output", out_png]
     if not dither:
         args.append("--nofs")
+    if dac_bits:
+        args += ["--posterize", "2"]  # colours of 6 bits a component, as the DAC has
     subprocess.run(args + [fitted_png], check=True)
     return Image.open(out_png)
 
@@ -72,8 +74,11 @@ def main():
     converter = os.path.join(build, "drowsmere-picture")
     fitter = os.path.join(build, "bench", "fit_for_benchmark")
     show = os.path.join(build, "drowsmere")
-    print("photo                 dither  ours dB  pngquant dB  diff   brighten: mean L* frame 0 -> 32, rises every frame")
-    worst = 0.0
+    print("PSNR in dB against the photo resized to 320x200; pngquant at 176 colours, 8 bits a component")
+    print("and, as the VGA's DAC, 6 (--posterize 2); brighten: the mean L* of rows 0-139 before and after")
+    print("its 32 frames, and whether it rose at every frame.")
+    print("photo                 dither  ours    pngquant  diff    pngquant-6  diff    brighten")
+    worst = worst_dac = 0.0
     for photo in photos:
         name = os.path.basename(photo)
         with tempfile.TemporaryDirectory() as work:
@@ -85,9 +90,12 @@ def main():
                 subprocess.run([converter] + ([] if dither else ["--no-dither"]) + [photo, ours_pcx], check=True)
                 ours = Image.open(ours_pcx)
                 theirs = pngquant(fitted, os.path.join(work, "pngquant.png"), dither)
-                a, b = psnr(ours, source), psnr(theirs, source)
+                theirs6 = pngquant(fitted, os.path.join(work, "pngquant6.png"), dither, dac_bits=True)
+                a, b, c = psnr(ours, source), psnr(theirs, source), psnr(theirs6, source)
                 worst = max(worst, b - a)
-                line = f"{name:20s}  {'on ' if dither else 'off'}    {a:6.2f}   {b:9.2f}   {a - b:+5.2f}"
+                worst_dac = max(worst_dac, c - a)
+                line = (f"{name:20s}  {'on ' if dither else 'off'}     {a:6.2f}  {b:6.2f}   {a - b:+5.2f}"
+                        f"   {c:6.2f}     {a - c:+5.2f}")
                 if dither:
                     means = brighten_lightness(show, ours_pcx, work)
                     start = sum(srgb_lightness(*p) for p in list(ours.convert("RGB").getdata())[:320 * BRIGHTEN_ROWS]) / (320 * BRIGHTEN_ROWS)
@@ -98,7 +106,7 @@ def main():
                     if not rises:
                         line += "  " + " ".join("-" if m is None else f"{m:.1f}" for m in means)
                 print(line, flush=True)
-    print(f"largest shortfall against pngquant: {worst:.2f} dB")
+    print(f"largest shortfall against pngquant: {worst:.2f} dB at 8 bits, {worst_dac:.2f} dB at 6")
 
 
 if __name__ == "__main__":

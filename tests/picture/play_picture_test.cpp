@@ -51,11 +51,13 @@ std::vector<std::uint8_t> shown_rgb(const picture::ShowPicture& p) {
 TEST(PlayPicture, PlaysTheConvertedPictureAndLeavesNoFile) {
     TempDir dir, temporary;
     const fs::path photo = testing_support::test_photo("chelsea.png");
-    const CommandOutcome outcome = play(dir.path(), temporary.path(), {"--picture", photo.string(), "--frames", "frames"});
+    const CommandOutcome outcome = play(dir.path(), temporary.path(), {"--picture", photo.string(), "--frames", "frames", "--tone", "sepia"});
     ASSERT_EQ(outcome.status, 1) << outcome.err;  // the show's own status after the credits
     EXPECT_EQ(outcome.err, "");
 
-    const picture::ShowPicture converted = picture::convert_picture(picture::read_input_file(photo), {});
+    picture::ConvertOptions sepia;  // the converter's option, passed on by ./play
+    sepia.tone = picture::Tone::sepia;
+    const picture::ShowPicture converted = picture::convert_picture(picture::read_input_file(photo), sepia);
     const std::vector<std::uint8_t> expected = shown_rgb(converted);
     bool shown = false;
     for (const auto& row : testing_support::read_csv(dir.path() / "frames" / "frames.csv")) {

@@ -8,9 +8,10 @@ set -euo pipefail
 packages_for() {
     case "$1" in
         build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libsdl2-dev $(packages_for picture)" ;;
-        # drowsmere-picture decodes with libjpeg-turbo, resamples with
-        # libswscale and chooses colours with libimagequant.
-        picture) echo "libturbojpeg0-dev libswscale-dev libimagequant-dev" ;;
+        # drowsmere-picture decodes with libjpeg-turbo (and turns photos
+        # upright by their EXIF data), resamples with libswscale and
+        # chooses colours with libimagequant.
+        picture) echo "libturbojpeg0-dev libexif-dev libswscale-dev libimagequant-dev" ;;
         # Real photos for the converter's tests and benchmark, and pngquant to compare with.
         photos) echo "python3-skimage python3-pil pngquant" ;;
         # The window's tests run it on a virtual X desktop of their own.

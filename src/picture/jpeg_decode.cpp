@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "picture/photo_orientation.h"
 #include "picture/picture_decode.h"
 
 namespace drowsmere::picture {
@@ -43,7 +44,7 @@ RgbImage decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeLimits& li
     const int flags = TJFLAG_ACCURATEDCT | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(handle.get(), bytes.data(), size, out.rgb.data(), width, 0, height, TJPF_RGB, flags) != 0)
         throw BadPicture("a damaged or truncated JPEG (" + message_of(handle.get()) + ")");
-    return out;
+    return upright(out, exif_orientation(bytes));
 }
 
 }  // namespace drowsmere::picture

@@ -7,6 +7,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "picture/bad_picture.h"
 
@@ -22,6 +23,25 @@ struct SwsFree {
 };
 
 int at_least_one(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
+
+// libswscale reads and writes whole vector registers at a time, past the
+// end of a row and of the last one: it is given pictures in buffers of its
+// own, rows aligned and padded, never one whose end is the allocation's.
+constexpr std::size_t row_alignment = 64;
+constexpr std::size_t buffer_padding = 256;
+
+struct PaddedPicture {
+    int width, height;
+    std::size_t stride;
+    std::vector<std::uint8_t> bytes;
+
+    PaddedPicture(int w, int h)
+        : width(w),
+          height(h),
+          stride((static_cast<std::size_t>(w) * 3 + row_alignment - 1) / row_alignment * row_alignment),
+          bytes(stride * static_cast<std::size_t>(h) + buffer_padding, 0) {}
+    std::uint8_t* row(int y) { return bytes.data() + stride * static_cast<std::size_t>(y); }
+};
 
 }  // namespace
 
@@ -60,13 +80,19 @@ RgbImage fit_to_screen(const RgbImage& source, Fit fit) {
         sws_getContext(g.source_width, g.source_height, AV_PIX_FMT_RGB24, g.screen_width, g.screen_height,
                        AV_PIX_FMT_RGB24, flags, nullptr, nullptr, nullptr));
     if (!context) throw BadPicture("cannot resample a picture of this size");
-    const std::uint8_t* source_planes[1] = {source.at(g.source_x, g.source_y)};
-    const int source_strides[1] = {static_cast<int>(source.stride())};
-    std::uint8_t* screen_planes[1] = {out.at(g.screen_x, g.screen_y)};
-    const int screen_strides[1] = {static_cast<int>(out.stride())};
+    PaddedPicture from(g.source_width, g.source_height);
+    for (int y = 0; y < g.source_height; ++y)
+        std::copy_n(source.at(g.source_x, g.source_y + y), static_cast<std::size_t>(g.source_width) * 3, from.row(y));
+    PaddedPicture to(g.screen_width, g.screen_height);
+    const std::uint8_t* source_planes[1] = {from.row(0)};
+    const int source_strides[1] = {static_cast<int>(from.stride)};
+    std::uint8_t* screen_planes[1] = {to.row(0)};
+    const int screen_strides[1] = {static_cast<int>(to.stride)};
     if (sws_scale(context.get(), source_planes, source_strides, 0, g.source_height, screen_planes, screen_strides) !=
         g.screen_height)
         throw BadPicture("cannot resample a picture of this size");
+    for (int y = 0; y < g.screen_height; ++y)
+        std::copy_n(to.row(y), static_cast<std::size_t>(g.screen_width) * 3, out.at(g.screen_x, g.screen_y + y));
     return out;
 }
 

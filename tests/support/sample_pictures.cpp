@@ -2,6 +2,9 @@
 
 #include <png.h>
 #include <turbojpeg.h>
+#include <libexif/exif-data.h>
+
+#include <cstdlib>
 
 #include <array>
 #include <stdexcept>
@@ -88,6 +91,30 @@ std::vector<std::uint8_t> jpeg_bytes(int width, int height, int pixel_format, in
 
 std::vector<std::uint8_t> jpeg_bytes(const picture::RgbImage& image) {
     return jpeg_bytes(image.width, image.height, TJPF_RGB, TJSAMP_444, image.rgb.data());
+}
+
+std::vector<std::uint8_t> with_exif_orientation(const std::vector<std::uint8_t>& jpeg, int orientation) {
+    ExifData* data = exif_data_new();
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
+    unsigned char* saved = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &saved, &size);  // starts with "Exif\0\0"
+    // An APP1 segment right after the start-of-image marker.
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.push_back(0xFF);
+    out.push_back(0xE1);
+    out.push_back(static_cast<std::uint8_t>((size + 2) >> 8));
+    out.push_back(static_cast<std::uint8_t>((size + 2) & 0xFF));
+    out.insert(out.end(), saved, saved + size);
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    std::free(saved);
+    exif_entry_unref(entry);
+    exif_data_unref(data);
+    return out;
 }
 
 std::vector<std::uint8_t> png_claiming(std::uint32_t width, std::uint32_t height) {

@@ -24,6 +24,9 @@ std::vector<std::uint8_t> png_bytes(const picture::RgbImage& image);
 std::vector<std::uint8_t> jpeg_bytes(int width, int height, int pixel_format, int subsampling, const void* pixels);
 std::vector<std::uint8_t> jpeg_bytes(const picture::RgbImage& image);
 
+// `jpeg` with an EXIF segment saying which way up the camera was held (1-8).
+std::vector<std::uint8_t> with_exif_orientation(const std::vector<std::uint8_t>& jpeg, int orientation);
+
 // A real PNG or JPEG whose header is changed to claim width x height.
 std::vector<std::uint8_t> png_claiming(std::uint32_t width, std::uint32_t height);
 std::vector<std::uint8_t> jpeg_claiming(std::uint16_t width, std::uint16_t height);

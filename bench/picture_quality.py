@@ -46,11 +46,12 @@ def pngquant(fitted_png, out_png, dither, dac_bits=False):
 
 def brighten_lightness(show, picture_pcx, work):
     """The mean lightness of the top rows at each brighten frame, as shown."""
-    folder = os.path.join(work, "show")
-    os.makedirs(folder, exist_ok=True)
+    run = tempfile.mkdtemp(dir=work)
+    folder = os.path.join(run, "show")
+    os.makedirs(folder)
     with open(picture_pcx, "rb") as src, open(os.path.join(folder, "eye.dat"), "wb") as dst:
         dst.write(src.read())
-    frames = os.path.join(work, "frames")
+    frames = os.path.join(run, "frames")
     subprocess.run([show, "--frames", frames, "--dir", folder], check=False,
                    stdout=subprocess.DEVNULL, env={k: v for k, v in os.environ.items()
                                                    if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
@@ -69,6 +70,20 @@ def brighten_lightness(show, picture_pcx, work):
     return [found.get(k) for k in range(1, BRIGHTEN_FRAMES + 1)]
 
 
+def brighten_summary(show, picture_pcx, work):
+    """The mean L* before and after the brightening, and whether it rose at every frame."""
+    means = brighten_lightness(show, picture_pcx, work)
+    top = list(Image.open(picture_pcx).convert("RGB").getdata())[:320 * BRIGHTEN_ROWS]
+    start = sum(srgb_lightness(*p) for p in top) / len(top)
+    series = [start] + means
+    rises = all(m is not None for m in means) and all(y > x for x, y in zip(series, series[1:]))
+    shown = means[-1] if means[-1] is not None else float("nan")
+    text = f"{start:5.1f} -> {shown:5.1f}  {'yes' if rises else 'NO'}"
+    if not rises:
+        text += "  " + " ".join("-" if m is None else f"{m:.1f}" for m in means)
+    return text
+
+
 def main():
     build, photos = sys.argv[1], sys.argv[2:]
     converter = os.path.join(build, "drowsmere-picture")
@@ -76,7 +91,7 @@ def main():
     show = os.path.join(build, "drowsmere")
     print("PSNR in dB against the photo resized to 320x200; pngquant at 176 colours, 8 bits a component")
     print("and, as the VGA's DAC, 6 (--posterize 2); brighten: the mean L* of rows 0-139 before and after")
-    print("its 32 frames, and whether it rose at every frame.")
+    print("its 32 frames, and whether it rose at every frame (in colour, and with --tone sepia).")
     print("photo                 dither  ours    pngquant  diff    pngquant-6  diff    brighten")
     worst = worst_dac = 0.0
     for photo in photos:
@@ -97,15 +112,12 @@ def main():
                 line = (f"{name:20s}  {'on ' if dither else 'off'}     {a:6.2f}  {b:6.2f}   {a - b:+5.2f}"
                         f"   {c:6.2f}     {a - c:+5.2f}")
                 if dither:
-                    means = brighten_lightness(show, ours_pcx, work)
-                    start = sum(srgb_lightness(*p) for p in list(ours.convert("RGB").getdata())[:320 * BRIGHTEN_ROWS]) / (320 * BRIGHTEN_ROWS)
-                    series = [start] + means
-                    rises = all(m is not None for m in means) and all(y > x for x, y in zip(series, series[1:]))
-                    shown = means[-1] if means[-1] is not None else float("nan")
-                    line += f"   {start:5.1f} -> {shown:5.1f}  {'yes' if rises else 'NO'}"
-                    if not rises:
-                        line += "  " + " ".join("-" if m is None else f"{m:.1f}" for m in means)
+                    line += "    " + brighten_summary(show, ours_pcx, work)
                 print(line, flush=True)
+            # A tone's brightening, beside the colours'.
+            toned_pcx = os.path.join(work, "toned.pcx")
+            subprocess.run([converter, "--tone", "sepia", photo, toned_pcx], check=True)
+            print(f"{name:20s}  sepia  {'':50s}{brighten_summary(show, toned_pcx, work)}", flush=True)
     print(f"largest shortfall against pngquant: {worst:.2f} dB at 8 bits, {worst_dac:.2f} dB at 6")
 
 

@@ -1,6 +1,7 @@
 #include "picture/palette_remap.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <stdexcept>
 #include <string>

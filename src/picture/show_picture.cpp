@@ -1,5 +1,6 @@
 #include "picture/show_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 

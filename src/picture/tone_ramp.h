@@ -13,16 +13,20 @@
 
 namespace drowsmere::picture {
 
-enum class Tone { colour, gray, sepia, blue, green };
+// own: the picture's own hues, one for each lightness (the mean of its
+// pixels of that lightness), like our eye's ramp.
+enum class Tone { colour, gray, sepia, blue, green, own };
 
-// "colour", "gray" (or "grey"), "sepia", "blue", "green"; nothing for other names.
+// "colour", "gray" (or "grey"), "sepia", "blue", "green", "own"; nothing for other names.
 std::optional<Tone> tone_named(std::string_view name);
-inline constexpr std::string_view tone_names = "colour, gray, sepia, blue, green";
+inline constexpr std::string_view tone_names = "colour, gray, sepia, blue, green, own";
 
 // picture_colours entries from black to white: every entry is lighter than
 // the one before (at least one DAC step up, none down), with the tone's hue
 // in between.
 std::vector<Rgb6> tone_ramp(Tone tone);
+// The same for Tone::own, from the picture it is for.
+std::vector<Rgb6> own_tone_ramp(const RgbImage& picture);
 
 // Each pixel takes its lightness's place on the ramp; libimagequant, with
 // the ramp as its fixed palette, dithers between neighbouring steps.

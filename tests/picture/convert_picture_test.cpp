@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -104,6 +105,8 @@ std::vector<Case> cases() {
         {"photo_sepia", photo, with(Fit::crop, false, Tone::sepia), 0},
         {"photo_blue", photo, with(Fit::crop, true, Tone::blue), 0},
         {"photo_green", photo, with(Fit::crop, true, Tone::green), 0},
+        {"photo_own_tone", photo, with(Fit::crop, true, Tone::own), 0},
+        {"gradient_own_tone", gradient, with(Fit::pad, false, Tone::own), 0},
         {"jpeg_photo", testing_support::jpeg_bytes(gradient_picture(400, 300)), with(Fit::crop, true, Tone::colour), 28},
     };
 }
@@ -178,8 +181,11 @@ TEST(ConvertPicture, AToneKeepsAFlatColoursLightness) {
 }
 
 TEST(ToneRamp, EachToneRunsFromBlackToWhiteInSingleOrDoubleDacSteps) {
-    for (Tone tone : {Tone::gray, Tone::sepia, Tone::blue, Tone::green}) {
-        const auto ramp = picture::tone_ramp(tone);
+    const auto flat_red = testing_support::flat_picture(64, 64, 200, 30, 90);
+    for (int t = 0; t < 5; ++t) {
+        const auto ramp = t < 4 ? picture::tone_ramp(std::array{Tone::gray, Tone::sepia, Tone::blue, Tone::green}[t])
+                                : picture::own_tone_ramp(flat_red);
+        SCOPED_TRACE(t);
         ASSERT_EQ(ramp.size(), 176u);
         EXPECT_EQ(ramp.front(), (picture::Rgb6{0, 0, 0}));
         EXPECT_EQ(ramp.back(), (picture::Rgb6{63, 63, 63}));
@@ -197,6 +203,19 @@ TEST(ToneRamp, EachToneRunsFromBlackToWhiteInSingleOrDoubleDacSteps) {
     EXPECT_GT(sepia.red, sepia.blue + 4);
     const auto blue = picture::tone_ramp(Tone::blue)[88];
     EXPECT_GT(blue.blue, blue.red + 4);
+}
+
+TEST(ToneRamp, ThePicturesOwnToneHasItsHueAtItsLightness) {
+    // A flat crimson: where the ramp is as light as it, it is red (red well
+    // above the others, blue not below green); near white it fades to gray.
+    const auto ramp = picture::own_tone_ramp(testing_support::flat_picture(64, 64, 200, 30, 90));
+    const double wanted = picture::lightness(200, 30, 90);
+    std::size_t at = 0;
+    while (at + 1 < ramp.size() && picture::lightness(ramp[at]) < wanted) ++at;
+    EXPECT_GT(ramp[at].red, ramp[at].blue + 4);
+    EXPECT_GE(ramp[at].blue, ramp[at].green);
+    const picture::Rgb6 near_white = ramp[170];
+    EXPECT_LE(near_white.red - near_white.green, 2);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ def main():
     show = os.path.join(build, "drowsmere")
     print("PSNR in dB against the photo resized to 320x200; pngquant at 176 colours, 8 bits a component")
     print("and, as the VGA's DAC, 6 (--posterize 2); brighten: the mean L* of rows 0-139 before and after")
-    print("its 32 frames, and whether it rose at every frame (in colour, and with --tone sepia).")
+    print("its 32 frames, and whether it rose at every frame (in colour, and with --tone sepia and own).")
     print("photo                 dither  ours    pngquant  diff    pngquant-6  diff    brighten")
     worst = worst_dac = 0.0
     for photo in photos:
@@ -114,10 +114,11 @@ def main():
                 if dither:
                     line += "    " + brighten_summary(show, ours_pcx, work)
                 print(line, flush=True)
-            # A tone's brightening, beside the colours'.
-            toned_pcx = os.path.join(work, "toned.pcx")
-            subprocess.run([converter, "--tone", "sepia", photo, toned_pcx], check=True)
-            print(f"{name:20s}  sepia  {'':50s}{brighten_summary(show, toned_pcx, work)}", flush=True)
+            # Tones' brightening, beside the colours'.
+            for tone in ("sepia", "own"):
+                toned_pcx = os.path.join(work, "toned.pcx")
+                subprocess.run([converter, "--tone", tone, photo, toned_pcx], check=True)
+                print(f"{name:20s}  {tone:5s}  {'':50s}{brighten_summary(show, toned_pcx, work)}", flush=True)
     print(f"largest shortfall against pngquant: {worst:.2f} dB at 8 bits, {worst_dac:.2f} dB at 6")
 
 

@@ -1,0 +1,49 @@
+#pragma once
+// One recording as a video file, through FFmpeg's libraries: pictures of the
+// 640x400 recording screen go in with the retrace that first showed them,
+// packets come out in the container --record's extension names.
+//
+// Time: the codec counts in retraces (800 x 449 dots at 25.175 MHz, a time
+// base of 1796/125875 s), so every picture lands on a whole tick. MP4 keeps
+// the dot clock itself (25,175,000 to the second) and with it every
+// timestamp exactly; Matroska and WebM count in milliseconds and APNG in
+// 16-bit fractions of a second, where each timestamp is rounded on its own
+// from the start (never frame by frame), so nothing adds up.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "host/output_file.h"
+#include "host/video_formats.h"
+#include "pc/timeline.h"
+
+namespace host {
+
+inline constexpr int video_width = 640;
+inline constexpr int video_height = 400;
+
+class VideoEncoder {
+public:
+    // Writes through `file`, which must outlive the encoder. Throws
+    // FrontEndError when the codec or the container cannot start.
+    VideoEncoder(OutputFile& file, RecordFormat format, int quality);
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // A picture of video_width x video_height packed RGB bytes, first shown
+    // at `retrace`, which began at `time`. Retraces only grow.
+    void add(std::span<const std::uint8_t> rgb, std::uint64_t retrace, pc::Time time);
+    // The last picture lasts until `end`; the file is then complete (commit
+    // it). Throws FrontEndError on a failed write.
+    void finish(pc::Time end);
+    int pictures() const { return pictures_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int pictures_ = 0;
+};
+
+}  // namespace host

@@ -225,7 +225,8 @@ struct VideoEncoder::Impl {
         stream = avformat_new_stream(muxer, nullptr);
         if (!stream) fail("the stream", AVERROR(ENOMEM));
         check(avcodec_parameters_from_context(stream->codecpar, codec), "the stream");
-        stream->time_base = format == RecordFormat::mp4 ? AVRational{1, dot_clock_hz} : retrace_time_base;
+        // Asked for; Matroska and WebM keep their milliseconds.
+        stream->time_base = AVRational{1, dot_clock_hz};
         stream->avg_frame_rate = codec->framerate;
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
@@ -308,6 +309,9 @@ struct VideoEncoder::Impl {
         }
     }
 
+    // The last picture's start in the stream's time base.
+    std::int64_t last_start() const { return starts.empty() ? 0 : in_stream(*starts.rbegin()); }
+
     std::int64_t in_stream(std::int64_t codec_ts) const {
         return av_rescale_q(codec_ts, codec->time_base, stream->time_base);
     }
@@ -367,6 +371,14 @@ struct VideoEncoder::Impl {
         end_in_stream = av_rescale_rnd(length, stream->time_base.den,
                                        static_cast<std::int64_t>(stream->time_base.num) * pc::timeline::units_per_second,
                                        AV_ROUND_NEAR_INF);
+        // APNG gives every frame the time until the next one; the last one's
+        // is an option of the muxer, read when that frame is written.
+        if (format == RecordFormat::apng) {
+            AVRational last{0, 1};
+            av_reduce(&last.num, &last.den, (end_in_stream - last_start()) * stream->time_base.num, stream->time_base.den,
+                      65'535);
+            check(av_opt_set_q(muxer->priv_data, "final_delay", last, 0), "the last picture's length");
+        }
         send_pending();
         check(avcodec_send_frame(codec, nullptr), "the last pictures");
         drain();

@@ -19,6 +19,7 @@ namespace video_testing {
 
 struct DecodedPicture {
     double start_ms = 0;             // its presentation time from the file's start
+    double length_ms = 0;            // how long it stays, where the file says
     std::vector<std::uint8_t> rgb;   // width x height packed RGB
 };
 
@@ -92,6 +93,7 @@ inline DecodedVideo decode_video(const std::filesystem::path& path) {
             const std::int64_t pts = frame->best_effort_timestamp;
             const std::int64_t origin = stream->start_time > 0 ? stream->start_time : 0;
             picture.start_ms = static_cast<double>(pts - origin) * av_q2d(stream->time_base) * 1000.0;
+            picture.length_ms = static_cast<double>(frame->pkt_duration) * av_q2d(stream->time_base) * 1000.0;
             video.pictures.push_back(std::move(picture));
         }
     };
@@ -108,6 +110,9 @@ inline DecodedVideo decode_video(const std::filesystem::path& path) {
     }
     std::stable_sort(video.pictures.begin(), video.pictures.end(),
                      [](const DecodedPicture& a, const DecodedPicture& b) { return a.start_ms < b.start_ms; });
+    // APNG has no length of its own: it ends when its last frame does.
+    if (video.duration_ms <= 0 && !video.pictures.empty())
+        video.duration_ms = video.pictures.back().start_ms + video.pictures.back().length_ms;
     sws_freeContext(scaler);
     av_frame_free(&frame);
     av_packet_free(&packet);

@@ -165,7 +165,7 @@ std::string usage_text(const std::string& program) {
            "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
            "                     the virtual clock unless a terminal or window shows it too\n"
            "  --video-quality N  for .mp4 and .webm, lower is better and bigger: the CRF,\n"
-           "                     0-51 for .mp4 (default 23), 0-63 for .webm (default 32)\n"
+           "                     0-51 for .mp4 (default 22), 0-63 for .webm (default 32)\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
            "  --window           play on the real clock in a window (the default when nothing\n"

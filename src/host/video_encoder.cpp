@@ -281,6 +281,11 @@ struct VideoEncoder::Impl {
                 set_option(codec->priv_data, "preset", "medium");
                 set_option(codec->priv_data, "tune", "animation");
                 set_option(codec->priv_data, "crf", q);
+                // No B-frames: every picture is stored in the order it is
+                // shown, so a player's length is the stored samples' sum (with
+                // reordering, browsers end the last picture early by the
+                // reorder delay). Measured, the file is smaller too.
+                codec->max_b_frames = 0;
                 break;
             case RecordFormat::webm:
                 // Constant quality: no bit rate to aim at, only the level.

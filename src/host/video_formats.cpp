@@ -25,7 +25,7 @@ std::optional<QualityRange> quality_range(RecordFormat format) {
     // H.264's CRF and VP9's CQ level: each step is a fixed ratio of
     // quantiser, so the same number looks alike across pictures.
     switch (format) {
-        case RecordFormat::mp4: return QualityRange{0, 51, 23};
+        case RecordFormat::mp4: return QualityRange{0, 51, 22};
         case RecordFormat::webm: return QualityRange{0, 63, 32};
         default: return std::nullopt;
     }

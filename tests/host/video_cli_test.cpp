@@ -2,7 +2,10 @@
 // libavformat and held against the frame export of the same run.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cmath>
@@ -213,6 +216,59 @@ TEST(VideoRecordCommand, ASignalMidRecordingLeavesNoFileAndSaysSo) {
         EXPECT_TRUE(fs::is_empty(dir.path())) << "neither the video nor its working file";
         EXPECT_NE(run.err.find("show.webm was not written"), std::string::npos) << run.err;
     }
+}
+
+// Runs the command with a terminal of its own on standard output and error
+// (a pseudo-terminal, never the one the tests run in); what it wrote there.
+struct TerminalRun {
+    int status = -1;
+    std::string screen;
+};
+
+TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string>& arguments) {
+    TerminalRun result;
+    const std::string binary = std::string(DROWSMERE_BINARY_DIR) + "/drowsmere";
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) return result;
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got <= 0) break;  // EIO once the command has closed its side
+        result.screen.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+TEST(VideoRecordCommand, ProgressIsShownOnATerminalAndTakenAwayAtTheEnd) {
+    // WebM is the slowest to encode: this much of the show takes a few
+    // seconds, past the second in which nothing is shown.
+    TempDir dir;
+    const auto run = run_on_a_terminal(dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "show.webm",
+                                                    "--key-at", "6.2"});
+    EXPECT_EQ(run.status, 1);
+    const std::size_t last = run.screen.rfind(" s of the show recorded");
+    ASSERT_NE(last, std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("\r--record: show.webm: "), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("\r\033[K", last), std::string::npos) << "the line is cleared at the end";
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "show.webm"));
+    // Standard error that is not a terminal gets no progress: the format
+    // test above holds it empty.
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ struct VideoEncoder::Impl {
         if (!sink.failure.empty()) throw FrontEndError(sink.failure);
     }
 
-    void open(int quality) {
+    void open(int quality, int threads) {
         av_log_set_level(AV_LOG_QUIET);
         const AVCodec* encoder = avcodec_find_encoder_by_name(choice.encoder);
         if (!encoder) throw FrontEndError(std::string("cannot record: this FFmpeg has no ") + choice.encoder + " encoder");
@@ -220,6 +220,7 @@ struct VideoEncoder::Impl {
         }
         if (muxer->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         configure_codec(quality);
+        if (threads > 0) codec->thread_count = threads;
         check(avcodec_open2(codec, encoder, nullptr), "the codec");
 
         stream = avformat_new_stream(muxer, nullptr);
@@ -393,9 +394,9 @@ struct VideoEncoder::Impl {
     }
 };
 
-VideoEncoder::VideoEncoder(OutputFile& file, RecordFormat format, int quality)
+VideoEncoder::VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads)
     : impl_(std::make_unique<Impl>(file, format)) {
-    impl_->open(quality);
+    impl_->open(quality, threads);
 }
 
 VideoEncoder::~VideoEncoder() = default;

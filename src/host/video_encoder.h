@@ -25,9 +25,10 @@ inline constexpr int video_height = 400;
 
 class VideoEncoder {
 public:
-    // Writes through `file`, which must outlive the encoder. Throws
-    // FrontEndError when the codec or the container cannot start.
-    VideoEncoder(OutputFile& file, RecordFormat format, int quality);
+    // Writes through `file`, which must outlive the encoder. `threads` 0
+    // lets the codec take what it likes. Throws FrontEndError when the codec
+    // or the container cannot start.
+    VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads = 0);
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;

@@ -47,35 +47,24 @@ void fill_rgb(const ScaledPicture& picture, std::vector<std::uint8_t>& rgb) {
 
 VideoRecorder::VideoRecorder(VideoRecorderSettings settings)
     : settings_(std::move(settings)), file_(settings_.path) {
-    std::promise<void> ready;
-    std::future<void> started = ready.get_future();
-    worker_ = std::thread([this, &ready] { work(ready); });
-    try {
-        started.get();
-    } catch (...) {
-        worker_.join();
-        throw;
-    }
+    // The encoder starts on the worker, while the machine boots and the
+    // window opens; should it fail, the next scan-out says so.
+    worker_ = std::thread([this] { work(); });
 }
 
 VideoRecorder::~VideoRecorder() { stop_worker(); }
 
 void VideoRecorder::attached(pc::Machine& machine) { machine_ = &machine; }
 
-void VideoRecorder::work(std::promise<void>& ready) {
+void VideoRecorder::work() {
     leave_signals_to_the_machine();
     if (settings_.beside_live) step_back_for_the_show();
     std::optional<VideoEncoder> encoder;
-    try {
-        encoder.emplace(file_, settings_.format, settings_.quality);
-    } catch (...) {
-        ready.set_exception(std::current_exception());
-        return;
-    }
-    ready.set_value();
-
     std::string failure;
     try {
+        // Beside a live front end a picture comes at most every retrace:
+        // two threads keep up with that and leave the rest to the show.
+        encoder.emplace(file_, settings_.format, settings_.quality, settings_.beside_live ? 2 : 0);
         RecordProgress progress(settings_.path.filename().string(), settings_.progress);
         std::optional<ScaledPicture> shown;
         std::optional<pc::Time> first_time;
@@ -111,7 +100,7 @@ void VideoRecorder::work(std::promise<void>& ready) {
     }
     std::lock_guard lock(mutex_);
     failure_ = failure;
-    pictures_ = encoder->pictures();
+    pictures_ = encoder ? encoder->pictures() : 0;
     worker_done_ = true;
     changed_.notify_all();
 }

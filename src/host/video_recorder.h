@@ -16,7 +16,6 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,8 +42,8 @@ struct VideoRecorderSettings {
 
 class VideoRecorder final : public pc::Display {
 public:
-    // Creates the working file and starts the encoder; throws FrontEndError
-    // when either cannot.
+    // Creates the working file (throws FrontEndError when it cannot) and
+    // starts the encoder.
     explicit VideoRecorder(VideoRecorderSettings settings);
     ~VideoRecorder() override;
 
@@ -68,9 +67,9 @@ private:
         int cursor_column = 0, cursor_row = 0;
     };
 
-    // The worker's whole life: start the encoder (saying so through
-    // `ready`), then encode snapshots until the end or a cancel.
-    void work(std::promise<void>& ready);
+    // The worker's whole life: start the encoder, then encode snapshots
+    // until the end or a cancel.
+    void work();
     // The next snapshot, or nothing once the run has ended or was cancelled.
     std::optional<Snapshot> next_snapshot();
     void stop_worker();

@@ -22,7 +22,8 @@ bool RecordProgress::stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1;
 void RecordProgress::reached(pc::Time recorded) {
     if (!wanted_) return;
     const Clock::time_point now = Clock::now();
-    if (now < next_) return;
+    std::lock_guard lock(mutex_);
+    if (now < next_ || !at_line_start_) return;
     next_ = now + redraw_every;
     std::fprintf(stderr, "\r--record: %s: %.1f s of the show recorded\033[K", name_.c_str(),
                  pc::timeline::to_seconds(recorded));
@@ -31,10 +32,23 @@ void RecordProgress::reached(pc::Time recorded) {
 }
 
 void RecordProgress::clear() {
+    std::lock_guard lock(mutex_);
+    clear_locked();
+}
+
+void RecordProgress::clear_locked() {
     if (!shown_) return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     shown_ = false;
+}
+
+void RecordProgress::console(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    clear_locked();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    if (!text.empty()) at_line_start_ = text.back() == '\n';
 }
 
 }  // namespace host

@@ -4,7 +4,9 @@
 // about a second, nothing at all when standard error is not a terminal (a
 // log file is not the place for a line redrawn five times a second).
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "pc/timeline.h"
 
@@ -22,15 +24,23 @@ public:
     void reached(pc::Time recorded);
     // Takes the line off the screen again.
     void clear();
+    // The program writes `text` on standard output, which may be the same
+    // terminal: the line makes way for it, and comes back only once the
+    // program's own line is complete.
+    void console(std::string_view text);
 
     // A terminal on standard error.
     static bool stderr_is_terminal();
 
 private:
     using Clock = std::chrono::steady_clock;
+    void clear_locked();
+
+    std::mutex mutex_;  // the encoder reports, the machine's thread writes output
     std::string name_;
     bool wanted_;
     bool shown_ = false;
+    bool at_line_start_ = true;
     Clock::time_point started_;
     Clock::time_point next_;
 };

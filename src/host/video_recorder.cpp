@@ -46,7 +46,9 @@ void fill_rgb(const ScaledPicture& picture, std::vector<std::uint8_t>& rgb) {
 }  // namespace
 
 VideoRecorder::VideoRecorder(VideoRecorderSettings settings)
-    : settings_(std::move(settings)), file_(settings_.path) {
+    : settings_(std::move(settings)),
+      file_(settings_.path),
+      progress_(settings_.path.filename().string(), settings_.progress) {
     // The encoder starts on the worker, while the machine boots and the
     // window opens; should it fail, the next scan-out says so.
     worker_ = std::thread([this] { work(); });
@@ -54,7 +56,11 @@ VideoRecorder::VideoRecorder(VideoRecorderSettings settings)
 
 VideoRecorder::~VideoRecorder() { stop_worker(); }
 
-void VideoRecorder::attached(pc::Machine& machine) { machine_ = &machine; }
+void VideoRecorder::attached(pc::Machine& machine) {
+    machine_ = &machine;
+    // The credits go to the terminal the progress line is on.
+    if (settings_.progress) machine.set_console_sink([this](std::string_view text) { progress_.console(text); });
+}
 
 void VideoRecorder::work() {
     leave_signals_to_the_machine();
@@ -65,7 +71,6 @@ void VideoRecorder::work() {
         // Beside a live front end a picture comes at most every retrace:
         // two threads keep up with that and leave the rest to the show.
         encoder.emplace(file_, settings_.format, settings_.quality, settings_.beside_live ? 2 : 0);
-        RecordProgress progress(settings_.path.filename().string(), settings_.progress);
         std::optional<ScaledPicture> shown;
         std::optional<pc::Time> first_time;
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(video_width * video_height * 3));
@@ -84,7 +89,7 @@ void VideoRecorder::work() {
             fill_rgb(picture, rgb);
             encoder->add(rgb, snapshot->retrace, snapshot->time);
             if (!first_time) first_time = snapshot->time;
-            progress.reached(snapshot->time - *first_time);
+            progress_.reached(snapshot->time - *first_time);
             shown.emplace(std::move(picture));
         }
         std::optional<pc::Time> end;
@@ -93,7 +98,7 @@ void VideoRecorder::work() {
             if (!cancelled_) end = end_;
         }
         if (end && encoder->pictures() > 0) encoder->finish(*end);
-        progress.clear();
+        progress_.clear();
     } catch (const std::exception& error) {
         failure = error.what();
         if (failure.empty()) failure = "cannot record " + settings_.path.string();

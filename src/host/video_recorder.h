@@ -24,6 +24,7 @@
 
 #include "host/frame_change.h"
 #include "host/output_file.h"
+#include "host/record_progress.h"
 #include "host/video_formats.h"
 #include "pc/display.h"
 
@@ -77,6 +78,7 @@ private:
 
     VideoRecorderSettings settings_;
     OutputFile file_;
+    RecordProgress progress_;
     pc::Machine* machine_ = nullptr;
     FrameChange change_;
     pc::Time last_time_ = 0;

@@ -267,6 +267,15 @@ TEST(VideoRecordCommand, ProgressIsShownOnATerminalAndTakenAwayAtTheEnd) {
     EXPECT_NE(run.screen.find("\r--record: show.webm: "), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find("\r\033[K", last), std::string::npos) << "the line is cleared at the end";
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "show.webm"));
+    // The credits, on the same terminal, start on a line of their own: the
+    // progress line made way for them.
+    const std::size_t credits = run.screen.find("Drowsmere v");
+    ASSERT_NE(credits, std::string::npos) << run.screen;
+    const std::string before = run.screen.substr(0, credits);
+    const std::size_t progress_end = before.rfind("recorded");
+    if (progress_end != std::string::npos) {
+        EXPECT_NE(before.find("\r\033[K", progress_end), std::string::npos) << "the credits wrote over the line";
+    }
     // Standard error that is not a terminal gets no progress: the format
     // test above holds it empty.
 }

@@ -296,9 +296,9 @@ def distinct_starts(folder):
     return [t - starts[0] for t in starts]
 
 
-def check_video(drowsmere, assets, work, name):
+def check_video(drowsmere, assets, work, name, key_at="6.2", in_browser=True):
     frames = os.path.join(work, "frames-" + name)
-    run = subprocess.run([drowsmere, "--dir", assets, "--frames", frames, "--record", name, "--key-at", "6.2"],
+    run = subprocess.run([drowsmere, "--dir", assets, "--frames", frames, "--record", name, "--key-at", key_at],
                          cwd=work, capture_output=True, stdin=subprocess.DEVNULL, check=False)
     if run.returncode != 1:
         fail(f"{name}: the show ended with status {run.returncode}: {run.stderr}")
@@ -307,20 +307,29 @@ def check_video(drowsmere, assets, work, name):
     starts = distinct_starts(frames)
     duration = None
     if shutil.which("ffprobe"):
-        out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "frame=best_effort_timestamp_time:format=duration",
+        out = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                              "frame=best_effort_timestamp_time,pkt_duration_time:format=duration",
                               "-of", "json", path], capture_output=True, text=True, check=False)
         if out.returncode != 0:
             fail(f"ffprobe cannot read {name}: {out.stderr}")
             return
         info = json.loads(out.stdout)
-        times = sorted(float(f["best_effort_timestamp_time"]) * 1000 for f in info["frames"])
-        duration = float(info["format"]["duration"]) * 1000
+        pictures = sorted((float(f["best_effort_timestamp_time"]) * 1000, float(f.get("pkt_duration_time", 0)) * 1000)
+                          for f in info["frames"])
+        times = [start for start, _ in pictures]
+        # APNG has no length of its own: it ends with its last frame.
+        if "duration" in info["format"]:
+            duration = float(info["format"]["duration"]) * 1000
+        elif pictures:
+            duration = pictures[-1][0] + pictures[-1][1]
         if len(times) != len(starts):
             fail(f"ffprobe: {name} has {len(times)} pictures, the export {len(starts)}")
         elif max(abs(a - b) for a, b in zip(times, starts)) > 1.0:
             fail(f"ffprobe: {name}'s pictures start more than 1 ms away from the export's")
     else:
         print("skipped: ffprobe is not installed")
+    if not in_browser:
+        return duration
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     if not browser:
         print("skipped: Chromium is not installed")
@@ -336,6 +345,7 @@ def check_video(drowsmere, assets, work, name):
         fail(f"browser: {name} stopped at {played['currentTime']} s of {played['duration']} s")
     elif duration is not None and abs(played["duration"] * 1000 - duration) > 1.0:
         fail(f"browser: {name} lasts {played['duration']} s, ffprobe says {duration / 1000} s")
+    return duration
 
 
 def main():
@@ -353,8 +363,15 @@ def main():
         pictures, delays = checked
         check_ffmpeg(gif_path, len(pictures), sum(delays))
         check_browser(gif_path, pictures, delays, work)
-        for name in ("show.mp4", "show.webm"):
-            check_video(drowsmere, assets, work, name)
+        # The same run in every format lasts the same, to the millisecond
+        # (MP4 keeps the dot clock, the others round once from the start).
+        lengths = {name: check_video(drowsmere, assets, work, name) for name in ("show.mp4", "show.webm")}
+        # The lossless ones for ffprobe only (browsers play neither as video).
+        lengths["show.mkv"] = check_video(drowsmere, assets, work, "show.mkv", in_browser=False)
+        if None not in lengths.values() and max(lengths.values()) - min(lengths.values()) > 1.0:
+            fail(f"the same run lasts differently by format: {lengths}")
+        # The APNG is slow to compress: a shorter run.
+        check_video(drowsmere, assets, work, "show.png", key_at="2", in_browser=False)
     if failures:
         return 1
     print("the GIF plays the same in every player found, and the videos to their end")

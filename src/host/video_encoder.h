@@ -4,11 +4,17 @@
 // packets come out in the container --record's extension names.
 //
 // Time: the codec counts in retraces (800 x 449 dots at 25.175 MHz, a time
-// base of 1796/125875 s), so every picture lands on a whole tick. MP4 keeps
-// the dot clock itself (25,175,000 to the second) and with it every
-// timestamp exactly; Matroska and WebM count in milliseconds and APNG in
-// 16-bit fractions of a second, where each timestamp is rounded on its own
-// from the start (never frame by frame), so nothing adds up.
+// base of 1796/125875 s), so every picture lands on a whole tick, and the
+// stream in dots of the 25.175 MHz clock. MP4 keeps that time base, and with
+// it every start and the run's end exactly. Matroska and WebM count in
+// milliseconds: each start is rounded on its own from the first (never
+// frame by frame), so every one is within 0.5 ms and nothing adds up. APNG
+// stores each frame's delay as a fraction of two 16-bit numbers, the
+// nearest to the exact one: over the whole show (435 pictures) no start
+// strays more than 0.2 microseconds.
+//
+// Every picture's length reaches to the next one, the last one's to the
+// end of the run, which need not fall on a retrace.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -233,12 +233,16 @@ TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = 120;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
     if (pid < 0) return result;
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("TERM", "xterm-256color", 1);
         ::execv(binary.c_str(), argv.data());
         ::_exit(127);
     }
@@ -278,6 +282,30 @@ TEST(VideoRecordCommand, ProgressIsShownOnATerminalAndTakenAwayAtTheEnd) {
     }
     // Standard error that is not a terminal gets no progress: the format
     // test above holds it empty.
+}
+
+TEST(VideoRecordCommand, BesideTheTerminalTheRecordingHoldsWhatItShowed) {
+    // The terminal plays the show on the real clock while the recording is
+    // encoded beside it; the timeline is the same, so are the pictures.
+    TempDir dir;
+    const auto run = run_on_a_terminal(dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--terminal", "--frames", "frames",
+                                                    "--record", "show.mp4", "--key-at", "1"});
+    ASSERT_EQ(run.status, 1) << run.screen;
+    EXPECT_EQ(run.screen.find("of the show recorded"), std::string::npos) << "no progress beside a live front end";
+    const video_testing::ExportedRun exported = video_testing::read_exported_run(dir.path() / "frames");
+    ASSERT_EQ(exported.error, "");
+    const video_testing::DecodedVideo video = video_testing::decode_video(dir.path() / "show.mp4");
+    ASSERT_EQ(video.error, "");
+    ASSERT_EQ(video.pictures.size(), exported.pictures.size());
+    const double origin = exported.pictures.front().time_ms;
+    video_testing::ColourError error;
+    for (std::size_t i = 0; i < exported.pictures.size(); ++i) {
+        EXPECT_NEAR(video.pictures[i].start_ms, exported.pictures[i].time_ms - origin, 1.0) << "picture " << i;
+        error.add(exported.pictures[i].rgb, video.pictures[i].rgb);
+    }
+    // The bounds of the format test above.
+    EXPECT_LE(error.mean(), 3.6);
+    EXPECT_LE(error.worst, 130);
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(VideoRecorder, AFolderItCannotWriteInFailsAtTheStart) {
     EXPECT_THROW(host::VideoRecorder(settings_for(dir.path() / "missing" / "x.mp4", formats[0])), host::FrontEndError);
 }
 
-void interrupted_program() {
+int interrupted_program() {
     set_video_mode(0x13);
     wait_retrace();
     screen[0] = 1;
@@ -180,6 +180,7 @@ void interrupted_program() {
     std::raise(SIGINT);
     wait_retrace();
     ADD_FAILURE() << "the program went on after the interrupt";
+    return 0;
 }
 
 TEST(VideoRecorder, AnInterruptLeavesNoFileAndSaysSo) {

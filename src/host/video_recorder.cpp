@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -162,9 +163,18 @@ void VideoRecorder::finish(int) { finish_at(machine_ ? machine_->now() : last_ti
 void VideoRecorder::finish_at(pc::Time end) {
     if (!worker_.joinable()) return;
     {
-        std::lock_guard lock(mutex_);
+        // The encoder may still have pictures to do; a signal meanwhile
+        // stops the run (and the file) as it would have stopped the show.
+        std::unique_lock lock(mutex_);
         end_ = end;
         changed_.notify_all();
+        while (!worker_done_) {
+            changed_.wait_for(lock, std::chrono::milliseconds(50));
+            if (!machine_) continue;
+            lock.unlock();
+            machine_->check_stop();
+            lock.lock();
+        }
     }
     worker_.join();
     throw_if_failed();

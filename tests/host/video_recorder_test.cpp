@@ -167,6 +167,30 @@ TEST(VideoRecorder, ARunThatDoesNotEndWellLeavesNothing) {
     }
 }
 
+TEST(VideoRecorder, AStopWhileTheEncoderCatchesUpLeavesNoFile) {
+    // The program has ended, the encoder still has pictures to do (on the
+    // virtual clock the machine runs ahead of it), and a signal comes.
+    TempDir dir;
+    GuestMachine guest;
+    host::VideoRecorder recorder(settings_for(dir.path() / "late.webm", formats[1]));
+    guest.machine.attach(recorder);
+    guest.run([] {
+        set_video_mode(0x13);
+        for (int frame = 0; frame < 80; ++frame) {
+            for (int i = 0; i < 64'000; ++i) screen[i] = static_cast<std::uint8_t>((i * 7 + frame * 13) ^ (i >> 7));
+            wait_retrace();
+        }
+    });
+    pc::request_stop(host::status_interrupted_base + SIGINT);
+    EXPECT_THROW(recorder.finish(0), pc::ProgramStopped);
+    testing::internal::CaptureStderr();
+    recorder.abandon();
+    const std::string message = testing::internal::GetCapturedStderr();
+    pc::clear_stop_request();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";
+    EXPECT_NE(message.find("late.webm was not written"), std::string::npos) << message;
+}
+
 TEST(VideoRecorder, AFolderItCannotWriteInFailsAtTheStart) {
     TempDir dir;
     EXPECT_THROW(host::VideoRecorder(settings_for(dir.path() / "missing" / "x.mp4", formats[0])), host::FrontEndError);

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libsdl2-dev $(packages_for picture)" ;;
+        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libsdl2-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev $(packages_for picture)" ;;
         # drowsmere-picture decodes with libjpeg-turbo (and turns photos
         # upright by their EXIF data), resamples with libswscale and
         # chooses colours with libimagequant.

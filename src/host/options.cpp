@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "host/video_formats.h"
+
 namespace host {
 namespace {
 
@@ -45,7 +47,14 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
          }},
         {"--record", [&](const std::string& v) -> std::string {
              if (v.empty()) return "--record needs a file name (FILE.gif)";
+             if (!record_format_for(v)) return "cannot record to " + v + ": " + record_formats_line();
              o.record_file = v;
+             return {};
+         }},
+        {"--video-quality", [&](const std::string& v) -> std::string {
+             std::uint64_t quality = 0;
+             if (!parse_unsigned(v, 63, quality)) return "--video-quality needs a whole number, not '" + v + "'";
+             o.video_quality = static_cast<int>(quality);
              return {};
          }},
         {"--terminal-graphics", [&](const std::string& v) -> std::string {
@@ -156,6 +165,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
     }
     if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
+    if (result.error.empty()) result.error = check_video_quality(o.record_file, o.video_quality);
     return result;
 }
 
@@ -169,8 +179,12 @@ std::string usage_text(const std::string& program) {
            "  --terminal-graphics MODE\n"
            "                     how the terminal draws: auto (default), symbols, sixels\n"
            "                     or kitty; implies --terminal\n"
-           "  --record FILE.gif  write the whole run as one animated GIF; on the virtual\n"
-           "                     clock unless a terminal or window shows it too\n"
+           "  --record FILE      write the whole run as one recording, the kind chosen by\n"
+           "                     the extension: .gif, .mp4 (H.264), .webm (VP9), .mkv\n"
+           "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
+           "                     the virtual clock unless a terminal or window shows it too\n"
+           "  --video-quality N  for .mp4 and .webm, lower is better and bigger: the CRF,\n"
+           "                     0-51 for .mp4 (default 22), 0-63 for .webm (default 32)\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
            "  --window           play on the real clock in a window (the default when\n"

@@ -53,7 +53,9 @@ OutputFile::OutputFile(std::filesystem::path final_path) : final_path_(std::move
 
     for (int attempt = 0; attempt < creation_attempts; ++attempt) {
         std::filesystem::path candidate = final_path_;
-        candidate += "." + random_tag() + working_suffix;
+        std::string suffix = ".";
+        suffix.append(random_tag()).append(working_suffix);
+        candidate += suffix;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             fd_ = fd;

@@ -17,7 +17,8 @@
   const picture = document.createElement('canvas');
   picture.width = 320;
   picture.height = 200;
-  const pictureContext = picture.getContext('2d');
+  // Small and written by the processor: kept in memory, not on the GPU.
+  const pictureContext = picture.getContext('2d', {willReadFrequently: true});
 
   // The program's event kinds (web/page_bridge.h).
   const KEY = 1, PAUSE = 2, RESUME = 3, HIDDEN = 4, VISIBLE = 5, STEP = 6, STOP = 7;
@@ -36,7 +37,8 @@
     ended: false,
     status: null,
     message: '',
-    picture: pictureName,
+    picture: pictureName,  // the picture file the show plays
+    shows: 0,             // shows started on this page
     // The picture on the canvas at its own size, as RGBA bytes in base64.
     pixels() {
       const data = pictureContext.getImageData(0, 0, picture.width, picture.height).data;
@@ -130,7 +132,8 @@
       accepted() {
         if (current) current.send(STOP);
         current = page;
-        Object.assign(report, {ended: false, status: null, message: '', paused: false});
+        Object.assign(report, {ended: false, status: null, message: '', paused: false, retrace: null,
+                               pictures: [], firstPictureAt: null, shows: report.shows + 1, picture: page.name});
         if (document.hidden) page.send(HIDDEN);
         showState();
       },

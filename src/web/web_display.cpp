@@ -12,6 +12,10 @@ namespace {
 
 // A paused show looks at the page this often: a resume is seen at once.
 constexpr double paused_look_ms = 50.0;
+// A retrace that shows nothing new does not need the page: the machine runs
+// on through it, up to this far ahead of the page's clock, and so wakes the
+// browser fewer times. Keys and pauses are still taken in within this time.
+constexpr double run_ahead_ms = 50.0;
 // Messages printed in graphics mode are shown beside the picture at the end;
 // a program that prints without end does not fill the page.
 constexpr std::size_t unseen_output_limit = 2000;
@@ -49,8 +53,10 @@ void WebDisplay::wait_until(pc::Time t) {
 }
 
 void WebDisplay::scan_out(const pc::ScanOut& frame) {
-    wait_until(frame.time);
-    if (change_.changed(frame)) present(frame);
+    const bool changed = change_.changed(frame);
+    const bool near = !clock_.paused() && clock_.due_ms(frame.time) - page::now_ms() <= run_ahead_ms;
+    if (changed || !near) wait_until(frame.time);
+    if (changed) present(frame);
 }
 
 void WebDisplay::present(const pc::ScanOut& frame) {
@@ -73,7 +79,16 @@ void WebDisplay::console_output(std::string_view text, bool seen) {
     unseen_output_.append(text.substr(0, room));
 }
 
-void WebDisplay::finish(int status) { page::ended(status, unseen_output_); }
+void WebDisplay::finish(int status) {
+    // The program may have run ahead of the page through its last retraces.
+    try {
+        if (machine_) wait_until(machine_->now());
+    } catch (const pc::ProgramStopped&) {
+        abandon();
+        return;
+    }
+    page::ended(status, unseen_output_);
+}
 
 void WebDisplay::abandon() { page::ended(std::nullopt, unseen_output_); }
 

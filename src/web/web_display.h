@@ -1,8 +1,9 @@
 #pragma once
 // The show on a web page. The machine runs on its virtual clock and stops at
-// every retrace here until the page's clock reaches that retrace's time, so
-// the page paces it by the retrace timeline, not by the browser's refresh;
-// a changed picture goes to the canvas for the next animation frame. While
+// each retrace that shows a new picture until the page's clock reaches that
+// retrace's time, so the page paces it by the retrace timeline, not by the
+// browser's refresh; the picture goes to the canvas for the next animation
+// frame. While
 // the machine waits, the page's events are taken in: keys become BIOS
 // keystrokes, and a pause or a background tab holds the show's clock.
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "host/front_ends.h"
 #include "host/front_end_error.h"
+#include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -51,7 +52,7 @@ int run_program(const Program& program, const Options& options) {
     for (auto& display : displays) machine.attach(*display);
     machine.set_live_display(ends.live);
     for (double seconds : options.key_at_seconds)
-        machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{0x39, ' '});
+        machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
 
     pc::clear_stop_request();
     install_stop_signals();

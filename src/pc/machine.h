@@ -15,6 +15,7 @@
 #include "pc/display.h"
 #include "pc/dos_files.h"
 #include "pc/dos_memory.h"
+#include "pc/hardware_numbers.h"
 #include "pc/keyboard.h"
 #include "pc/video_card.h"
 

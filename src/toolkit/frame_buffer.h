@@ -3,6 +3,8 @@
 // one spare line beyond the image; clears and presents cover the image only.
 #include <cstdint>
 
+namespace drowsmere {
+
 struct FrameBuffer {
     std::uint8_t* block;   // null until allocated; addressed by 16-bit offsets
     std::uint16_t lines;   // 320-pixel lines in use
@@ -22,3 +24,5 @@ bool frame_buffer_alloc(FrameBuffer& buffer, std::uint16_t lines);
 void frame_buffer_clear(const FrameBuffer& buffer, std::uint8_t index);
 void frame_buffer_present(const FrameBuffer& buffer, const std::uint8_t* source);
 void frame_buffer_free(const FrameBuffer& buffer);
+
+}  // namespace drowsmere

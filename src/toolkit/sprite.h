@@ -15,6 +15,8 @@
 
 #include "toolkit/picture.h"
 
+namespace drowsmere {
+
 extern std::uint16_t sprite_width;   // 16
 extern std::uint16_t sprite_height;  // 16
 
@@ -56,3 +58,5 @@ void dbuf_sprite_restore_bg(const Sprite* sprite);
 void dbuf_sprite_draw(const Sprite* sprite);
 // frames[current] as a trunc(size) x trunc(size) square at (x, y) in double_buffer.
 void dbuf_sprite_draw_scaled(const Sprite* sprite, float size);
+
+}  // namespace drowsmere

@@ -13,6 +13,9 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
 
+using namespace drowsmere;
+using namespace effects;
+
 namespace {
 
 using testing_support::GuestMachine;

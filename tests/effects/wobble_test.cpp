@@ -2,6 +2,7 @@
 // wrap-around reads, the phase rule across passes, pacing and the key.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <algorithm>
 #include <random>
 
@@ -13,6 +14,9 @@
 #include "pc/timeline.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
+
+using namespace drowsmere;
+using namespace effects;
 
 namespace {
 
@@ -76,7 +80,7 @@ TEST_F(Wobble, ADestinationInsideTheSourceWindowReadsItsOwnEarlierWrites) {
     // Offset 0 is the window itself; offset 5,000 starts the image inside it.
     for (std::size_t offset : {std::size_t{0}, std::size_t{5000}}) {
         for (const FrameKind& kind : frame_kinds) {
-            for (std::uint16_t a : {0, 90, 270}) {
+            for (std::uint16_t a : std::initializer_list<std::uint16_t>{0, 90, 270}) {
                 auto fast = noise(wobble_window + offset, 3);
                 auto expected = fast;
                 wobble_frame(fast.data() + offset, fast.data(), a, kind.formula, kind.skip_first_pixel);
@@ -135,7 +139,7 @@ TEST_F(Wobble, TheBendTakesColumnNinetyFrom127RowsHigher) {
     const auto source = noise(wobble_window, 5);
     std::vector<std::uint8_t> moved(wobble_window);
     for (std::size_t o = 0; o < wobble_window; ++o) moved[o] = source[static_cast<std::uint16_t>(o - 40640)];
-    for (std::uint16_t a : {0, 40, 200, 350}) {
+    for (std::uint16_t a : std::initializer_list<std::uint16_t>{0, 40, 200, 350}) {
         std::vector<std::uint8_t> bent(wobble_window), unbent(wobble_window);
         wobble_frame(bent.data(), source.data(), a, WobbleFormula::rows_columns_and_bend, false);
         wobble_frame(unbent.data(), moved.data(), a, WobbleFormula::rows_and_columns, false);

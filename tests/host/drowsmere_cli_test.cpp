@@ -48,7 +48,7 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
         previous = retrace;
         EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "frames" / rows[i][0])) << rows[i][0];
         // Retrace n begins at n * 359,200 / 25,175 ms.
-        EXPECT_NEAR(std::stod(rows[i][2]), retrace * 359'200.0 / 25'175.0, 0.001);
+        EXPECT_NEAR(std::stod(rows[i][2]), static_cast<double>(retrace) * 359'200.0 / 25'175.0, 0.001);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames" / "frames.csv.partial"));
 }

@@ -16,6 +16,9 @@
 #include "support/guest_run.h"
 #include "toolkit/random.h"
 
+using namespace drowsmere;
+using namespace show;
+
 namespace {
 
 using testing_support::CommandOutcome;

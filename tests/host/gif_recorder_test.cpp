@@ -15,6 +15,8 @@
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using gif_testing::decode_gif;

@@ -13,6 +13,9 @@
 #include "support/guest_run.h"
 #include "support/pcx_fixture.h"
 
+using namespace drowsmere;
+using namespace show;
+
 namespace {
 
 using testing_support::PcxFixture;

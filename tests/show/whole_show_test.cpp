@@ -15,6 +15,10 @@
 #include "support/pcx_fixture.h"
 #include "toolkit/random.h"
 
+using namespace drowsmere;
+using namespace effects;
+using namespace show;
+
 namespace {
 
 using testing_support::RecordedFrame;

@@ -11,6 +11,8 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

@@ -2,6 +2,8 @@
 
 #include "toolkit/random.h"
 
+using namespace drowsmere;
+
 namespace {
 
 TEST(Random, FirstDrawsFromTheUnseededState) {

@@ -12,6 +12,8 @@
 #include "toolkit/hardware.h"
 #include "toolkit/sprite.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

@@ -12,6 +12,8 @@
 #include "toolkit/random.h"
 #include "toolkit/transitions.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

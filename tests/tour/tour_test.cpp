@@ -12,6 +12,8 @@
 #include "toolkit/transitions.h"
 #include "tour/tour.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

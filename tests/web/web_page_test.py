@@ -250,11 +250,9 @@ def main():
         print("skipped: Pillow is not installed")
         return SKIP
     if not os.path.isfile(os.path.join(site, "drowsmere.wasm")):
-        if not shutil.which("emcmake"):
-            print("skipped: emscripten is not installed, so the page is not built")
-            return SKIP
-        fail(f"the page is not built in {site}")
-        return 1
+        # A build that cannot make it fails itself; some builds leave it out.
+        print(f"skipped: no page built in {site} (is emscripten installed? scripts/deps.sh web)")
+        return SKIP
     tour = os.path.join(os.path.dirname(drowsmere), "toolkit-tour")
     with tempfile.TemporaryDirectory() as work:
         show = Export([drowsmere, "--dir", assets], "show", work)

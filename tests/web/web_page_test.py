@@ -154,6 +154,42 @@ def check_show(tab, server, export):
     check_screen(tab, "the credits")
 
 
+def check_page_keys(tab, tools, server, export, work):
+    """F12 downloads the picture on the canvas; F11 and a double click
+    switch full screen."""
+    tab.navigate(server.address)
+    wait_for_pictures(tab, 8, 3.0)
+    downloads = os.path.join(work, "downloads")
+    os.mkdir(downloads)
+    tools.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    tab.key("Pause", "Pause", 19)
+    time.sleep(0.1)
+    retrace, shown = canvas_picture(tab)
+    tab.key("F12", "F12", 123)
+    name = os.path.join(downloads, f"drowsmere-{retrace:06d}.png")
+    for _ in range(100):
+        if os.path.isfile(name):
+            break
+        time.sleep(0.05)
+    if not os.path.isfile(name):
+        fail(f"F12 downloaded no drowsmere-{retrace:06d}.png: {os.listdir(downloads)}")
+    else:
+        from PIL import Image
+        time.sleep(0.2)  # the download is renamed into place when complete
+        with Image.open(name) as png:
+            saved = png.convert("RGB")
+            if (saved.width, saved.height, saved.tobytes()) != shown:
+                fail("the screenshot is not the picture on the canvas")
+    tab.key("Pause", "Pause", 19)
+    tab.key("F11", "F11", 122)
+    if not tab.wait_for("document.fullscreenElement !== null", 2.0):
+        fail("F11 did not switch to full screen")
+    tab.key("F11", "F11", 122)
+    if not tab.wait_for("document.fullscreenElement === null", 2.0):
+        fail("F11 again did not leave full screen")
+    check_screen(tab, "back from full screen")
+
+
 def check_pause(tab, server, export):
     tab.navigate(server.address)
     wait_for_pictures(tab, 8, 3.0)
@@ -269,6 +305,7 @@ def main():
             tab = tools.open_page()
             check_show(tab, server, show)
             check_pause(tab, server, show)
+            check_page_keys(tab, tools, server, show, work)
             check_background(tab, tools, server, show)
             check_own_picture(tab, server, own, os.path.abspath(__file__))
             check_tour(tab, server, tour_export)

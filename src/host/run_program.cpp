@@ -54,7 +54,7 @@ int run_program(const Program& program, const Options& options) {
     for (double seconds : options.key_at_seconds)
         machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
 
-    pc::clear_stop_request();
+    const pc::StopRequestScope stop_request_scope;
     install_stop_signals();
     pc::Boot boot(machine);
 

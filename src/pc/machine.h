@@ -43,6 +43,16 @@ struct ProgramStopped {
 void request_stop(int status);
 void clear_stop_request();
 
+// Clears any stop request when made and again when gone, so that a stop
+// meant for one run never reaches code that runs after it.
+class StopRequestScope {
+public:
+    StopRequestScope() { clear_stop_request(); }
+    ~StopRequestScope() { clear_stop_request(); }
+    StopRequestScope(const StopRequestScope&) = delete;
+    StopRequestScope& operator=(const StopRequestScope&) = delete;
+};
+
 class Machine {
 public:
     explicit Machine(MachineConfig config = {});

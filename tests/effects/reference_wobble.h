@@ -1,7 +1,7 @@
 #pragma once
-// The wobble exactly as it is described: pixel by pixel in screen order, the
-// phase tested at every pixel. The effect itself is restructured for speed;
-// this is what it must match byte for byte.
+// The wobble's reference model: the effect written the plain way, pixel by
+// pixel in screen order with the phase tested at every pixel. The effect
+// itself is restructured for speed; this is what it must match byte for byte.
 #include <cstdint>
 #include <vector>
 

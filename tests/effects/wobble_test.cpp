@@ -1,4 +1,4 @@
-// The wobble: its fast frames against the pixel-by-pixel description, its
+// The wobble: its fast frames against the reference model, its
 // wrap-around reads, the phase rule across passes, pacing and the key.
 #include <gtest/gtest.h>
 
@@ -44,13 +44,13 @@ protected:
     void SetUp() override { build_sine_table(); }
 };
 
-// How each way of calling a frame corresponds to the description's mode and phase.
+// How each way of calling a frame corresponds to the reference model's mode and phase.
 struct FrameKind {
     const char* name;
     WobbleFormula formula;
     bool skip_first_pixel;
     std::uint8_t mode;
-    std::uint8_t phase;  // the phase the description would start the frame with
+    std::uint8_t phase;  // the phase the reference model would start the frame with
 };
 
 constexpr FrameKind frame_kinds[] = {
@@ -61,7 +61,7 @@ constexpr FrameKind frame_kinds[] = {
     {"mode 1, phase wrapping", WobbleFormula::rows_columns_and_bend, true, 1, 8},
 };
 
-TEST_F(Wobble, EveryFrameMatchesThePixelByPixelDescription) {
+TEST_F(Wobble, EveryFrameMatchesTheReferenceModel) {
     const auto source = noise(wobble_window, 1);
     const auto before = noise(wobble_window, 2);
     for (const FrameKind& kind : frame_kinds) {

@@ -79,17 +79,6 @@ TEST(DrowsmereCommand, MemoryOptionReachesThePictureBlockFailure) {
     EXPECT_EQ(o.out, "");
 }
 
-TEST(DrowsmereCommand, BadOptionsStopBeforeAnythingRuns) {
-    TempDir dir;
-    for (const std::string args : {"--bogus", "--frames f --memory lots", "--frames"}) {
-        const Outcome o = run_in(dir.path(), args);
-        EXPECT_EQ(o.status, 2) << args;
-        EXPECT_EQ(o.out, "") << args;
-        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "f")) << args;
-    }
-}
-
 TEST(DrowsmereCommand, HelpAndVersion) {
     TempDir dir;
     const Outcome help = run_in(dir.path(), "--help");

@@ -270,6 +270,9 @@ TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";
     EXPECT_NE(err.find("interrupted.gif was not written"), std::string::npos) << err;
+    // The stop belonged to that run: a program run after it is not stopped.
+    pc::Machine next;
+    EXPECT_NO_THROW(next.check_stop());
 }
 
 }  // namespace

@@ -251,6 +251,23 @@ def check_own_picture(tab, server, own_export, not_a_picture):
     check_same_as_export(tab, own_export, "the chosen picture's show")
 
 
+def check_missing_picture(tab, site, work):
+    """A folder without eye.dat: the show says so as the PC would, and ends with status 1."""
+    folder = os.path.join(work, "site-without-eye")
+    shutil.copytree(site, folder, ignore=shutil.ignore_patterns("eye.dat"))
+    server = PageServer(folder)
+    try:
+        tab.navigate(server.address)
+        if not tab.wait_for("drowsmere.ended", 5.0):
+            fail("without eye.dat the show did not end")
+            return
+        state = tab.evaluate("document.getElementById('state').textContent")
+        if tab.evaluate("drowsmere.status") != 1 or state != "ended (status 1): eye.dat not found":
+            fail(f"without eye.dat the page says {state!r}")
+    finally:
+        server.close()
+
+
 def check_tour(tab, server, export):
     tab.navigate(server.address + "tour.html")
     if not wait_for_pictures(tab, 3, 2.0):
@@ -310,6 +327,8 @@ def main():
             check_own_picture(tab, server, own, os.path.abspath(__file__))
             check_tour(tab, server, tour_export)
             check_quiet_and_local(tools, server)
+            tools.events.clear()  # the missing file's own 404 is expected
+            check_missing_picture(tab, site, work)
         except RuntimeError as error:
             fail(f"the browser: {error}")
         finally:

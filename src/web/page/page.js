@@ -185,7 +185,7 @@
     });
   }
 
-  async function startWithOwnFile() {
+  async function startWithItsPicture() {
     let bytes = null;
     try {
       const response = await fetch(pictureName);
@@ -278,5 +278,5 @@
   }
 
   layout();
-  startWithOwnFile();
+  startWithItsPicture();
 })();

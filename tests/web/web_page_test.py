@@ -291,6 +291,10 @@ def check_quiet_and_local(tools, server):
 
 
 def main():
+    # The browser is headless and the exports write files: nothing here may
+    # reach the desktop of whoever runs the tests.
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+        os.environ.pop(variable, None)
     drowsmere, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     site = os.path.join(os.path.dirname(drowsmere), "web", "site")
     browser = find_browser()

@@ -15,8 +15,11 @@ public:
 
     // The show's own time at page time `now_ms`; it does not move while paused.
     double show_ms(double now_ms) const;
-    // True once the show's time has reached `t`.
-    bool reached(pc::Time t, double now_ms) const { return show_ms(now_ms) >= pc::timeline::to_milliseconds(t); }
+    // True once the show's time has reached `t`. While running, it is the
+    // very comparison with due_ms(), so that a wait until due_ms() ends it.
+    bool reached(pc::Time t, double now_ms) const {
+        return paused() ? show_ms(now_ms) >= pc::timeline::to_milliseconds(t) : now_ms >= due_ms(t);
+    }
     // The page time at which `t` is due if the show runs on from here.
     double due_ms(pc::Time t) const { return start_ms_ + still_ms_ + pc::timeline::to_milliseconds(t); }
 

@@ -26,6 +26,18 @@ TEST(PageClock, RetracesAreDueOnTheVgaTimelineFromTheStart) {
     }
 }
 
+TEST(PageClock, AWaitUntilARetracesDueTimeReachesIt) {
+    // Page times are fractions of a millisecond; rounding must not leave a
+    // waiter one step short of its retrace for ever.
+    PageClock clock(start + 0.123456789);
+    clock.pause(PauseReason::person, start + 333.3333);
+    clock.resume(PauseReason::person, start + 777.7777777);
+    for (std::uint64_t n = 0; n < 3000; ++n) {
+        const pc::Time t = retrace(n);
+        EXPECT_TRUE(clock.reached(t, clock.due_ms(t))) << n;
+    }
+}
+
 TEST(PageClock, APauseHoldsTheShowAndItGoesOnFromTheSameMoment) {
     PageClock clock(start);
     clock.pause(PauseReason::person, start + 1000);

@@ -18,9 +18,8 @@ function(drowsmere_add_layer name)
 
   set(root ${CMAKE_BINARY_DIR}/layer-include/${name})
   file(MAKE_DIRECTORY ${root})
-  if(NOT EXISTS ${root}/${name})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
-  endif()
+  # Made anew at each configure, so a moved source tree leaves no stale link.
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
 
   foreach(lower IN LISTS arg_BELOW)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, web, sanitize, fuzz)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, web, sanitize, fuzz)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
@@ -13,6 +13,8 @@ packages_for() {
         bench) echo "libbenchmark-dev" ;;
         # A virtual X desktop, a key to press, a window to photograph, software OpenGL.
         window) echo "xvfb xdotool x11-apps libx11-dev libgl1-mesa-dri" ;;
+        # The Debian package: manual pages from --help, the shared libraries it needs.
+        package) echo "help2man dpkg-dev" ;;
         # The show compiled to WebAssembly; emscripten's JavaScript tools need
         # Debian's acorn, and python3 serves the page.
         web) echo "emscripten node-acorn python3" ;;

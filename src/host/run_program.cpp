@@ -35,7 +35,7 @@ void report(const Program& program, const std::string& message) {
 int run_program(const Program& program, const Options& options) {
     FrontEnds ends;
     try {
-        ends = make_front_ends(options, program.name);
+        ends = make_front_ends(options, program.name, program.title ? program.title : "");
     } catch (const FrontEndError& error) {
         report(program, error.what());
         return status_front_end;
@@ -64,7 +64,7 @@ int run_program(const Program& program, const Options& options) {
     int status = 0;
     try {
         try {
-            program.entry();
+            status = program.entry() & 0xFF;  // as the DOS exit call takes it
         } catch (const pc::ProgramExit& exit) {
             status = exit.status;
         }

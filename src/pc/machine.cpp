@@ -170,7 +170,23 @@ bool Machine::key_waiting() {
     check_stop();
     catch_up();
     keyboard_.deliver_due(clock_->now());
-    return keyboard_.waiting();
+    // Nothing takes a keystroke out of the buffer, so once a key waits the
+    // answer stays; a program may ask as often as it likes.
+    if (keyboard_.waiting()) {
+        key_poll_ = Poll{};
+        return true;
+    }
+    // Asked again and again with nothing in between, "no key" is a register
+    // the program spins on: time moves on to the next moment the answer can
+    // change, a scheduled keystroke or the next retrace edge (when a live
+    // front end may have had a key pressed), so a program that waits for a
+    // key does wait, on either clock, without burning the host's CPU.
+    const auto key_state_at = [this](Time t) {
+        keyboard_.deliver_due(t);
+        return keyboard_.waiting() ? 1u : 0u;
+    };
+    const auto next_chance = [this](Time t) { return std::min(keyboard_.next_due(), timeline::next_retrace_edge(t)); };
+    return poll(key_poll_, key_state_at, next_chance) != 0;
 }
 
 std::uint8_t* Machine::allocate(std::uint32_t bytes) { return memory_.allocate(bytes); }

@@ -129,6 +129,7 @@ private:
     std::uint64_t epoch_ = 0;         // counts the waits the machine has made
     Poll retrace_poll_;
     Poll tick_poll_;
+    Poll key_poll_;
 };
 
 // The machine that the platform calls reach. A Boot makes a machine current

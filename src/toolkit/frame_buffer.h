@@ -13,10 +13,17 @@ struct FrameBuffer {
 
 extern FrameBuffer double_buffer;
 
+// A block of (lines + 1) * 320 bytes from conventional memory, its image
+// cleared to 0. False when no block can be had: `block` is then null and
+// `lines` and `words` keep their values.
 bool dbuf_alloc(std::uint16_t lines);
+// Fills the image (lines * 320 bytes) with `index`. Needs an allocated block.
 void dbuf_clear(std::uint8_t index);
-// Copies double_buffer.words words from `source` (any 64 KiB window, `screen` included) to `screen`.
+// Copies double_buffer.words words from `source` (any 64 KiB window, `screen`
+// included) to `screen`, without waiting for the retrace.
 void dbuf_present(const std::uint8_t* source);
+// Gives the block back, if there is one. The pointer is kept: a call through
+// it still reaches conventional memory, which a later allocation may reuse.
 void dbuf_free();
 
 // The same operations on any frame buffer, for the other instances a program keeps.

@@ -46,4 +46,8 @@ void wait_ticks(std::uint16_t n) {
 
 bool key_waiting() { return pc::dos_key_waiting(); }
 
+void dos_print(const char* text) { pc::dos_print(text); }
+
+void dos_exit(int status) { pc::dos_exit(status); }
+
 }  // namespace drowsmere

@@ -23,4 +23,10 @@ void wait_retrace();
 void wait_ticks(std::uint16_t n);
 bool key_waiting();
 
+// DOS standard output: the text screen shows it in text mode, and it goes to
+// the process's standard output.
+void dos_print(const char* text);
+// Ends the program at once with `status` (0-255), as the DOS exit call does.
+[[noreturn]] void dos_exit(int status);
+
 }  // namespace drowsmere

@@ -37,13 +37,17 @@ struct Sprite {
     std::uint8_t* background;   // sprite_width * sprite_height + 1 bytes
 };
 
-// u1 and u2 go to user[0] and user[1], u3 to user[3] and u4 to user[2].
+// u1 and u2 go to user[0] and user[1], u3 to user[3] and u4 to user[2]. The
+// background block is taken here; when none can be had it is null, and the
+// background operations skip it.
 void sprite_init(Sprite* sprite, std::int16_t x, std::int16_t y, std::uint16_t u1, std::uint16_t u2,
                  std::uint16_t u3, std::uint16_t u4);
+// Gives back the background and frame blocks; the pointers are kept.
 void sprite_free(Sprite* sprite);
 // Cuts cell (column, row) of the sheet into frames[slot]. A slot outside the
 // 24 is ignored; a frame already in the slot is released first; a sheet
-// without pixels leaves the new frame blank (all transparent).
+// without pixels leaves the new frame blank (all transparent); a frame block
+// that cannot be had leaves the slot null.
 void sprite_grab_frame(const Picture* sheet, Sprite* sprite, std::uint16_t slot, std::uint16_t column,
                        std::uint16_t row);
 

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "gif_decoded.h"
 #include "support/command_run.h"
@@ -26,19 +24,16 @@ struct ExportedFrame {
     std::string mode;
 };
 
+// The frame export's index: file,retrace,time_ms,mode after a header.
 std::vector<ExportedFrame> read_index(const std::filesystem::path& csv) {
-    std::ifstream in(csv);
     std::vector<ExportedFrame> frames;
-    std::string line;
-    std::getline(in, line);  // the header
-    while (std::getline(in, line)) {
-        std::stringstream s(line);
-        std::string file, retrace, time, mode;
-        std::getline(s, file, ',');
-        std::getline(s, retrace, ',');
-        std::getline(s, time, ',');
-        std::getline(s, mode, ',');
-        frames.push_back({file, std::stod(time), mode});
+    const auto rows = testing_support::read_csv(csv);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].size() != 4) {
+            ADD_FAILURE() << "row " << i << " of " << csv << " has " << rows[i].size() << " cells";
+            continue;
+        }
+        frames.push_back({rows[i][0], std::stod(rows[i][2]), rows[i][3]});
     }
     return frames;
 }

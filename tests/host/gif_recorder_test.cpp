@@ -250,7 +250,7 @@ TEST(GifRecorder, AFolderItCannotWriteInFailsAtTheStart) {
     EXPECT_THROW(host::GifRecorder(dir.path() / "missing" / "x.gif"), host::FrontEndError);
 }
 
-void interrupted_program() {
+int interrupted_program() {
     set_video_mode(0x13);
     wait_retrace();
     screen[0] = 1;
@@ -258,6 +258,7 @@ void interrupted_program() {
     std::raise(SIGINT);
     wait_retrace();
     ADD_FAILURE() << "the program went on after the interrupt";
+    return 0;
 }
 
 TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {

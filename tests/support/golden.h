@@ -6,7 +6,8 @@
 // is meant: tests/data/renew.sh builds the tests and runs every golden test
 // with DROWSMERE_RENEW_GOLDEN=1, which makes each write its file instead of
 // comparing. Look at the renewed files (git diff, open the PNGs) before
-// committing them.
+// committing them. A golden test's suite name starts with "Golden", which is
+// how renew.sh finds it.
 #include <filesystem>
 #include <string>
 

@@ -40,6 +40,10 @@ GuestResult GuestMachine::run(const std::function<void()>& code, Ending expected
         code();
     } catch (const pc::ProgramExit& exit) {
         result.exit_status = exit.status;
+    } catch (const pc::ProgramStopped& stopped) {
+        // A test that stops the code on purpose catches this in `code`.
+        ADD_FAILURE() << "the guest code was stopped (status " << stopped.status << ")";
+        result.exit_status = expected.exit_status;
     }
     if (result.exit_status != expected.exit_status)
         ADD_FAILURE() << "the guest code ended by " << describe(result.exit_status) << ", expected "

@@ -56,7 +56,6 @@ TEST(FreedBlocks, APixelThroughAFreedDoubleBufferLandsWhereTheBlockWas) {
         EXPECT_TRUE(guest.machine.memory().in_arena(block + 65'535));
     });
     EXPECT_FALSE(result.exit_status);
-    double_buffer = {nullptr, 200, 32'000};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, sanitize, fuzz, picture, photos)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, web, sanitize, fuzz, picture, photos)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
@@ -21,6 +21,9 @@ packages_for() {
         window) echo "xvfb xdotool x11-apps libx11-dev libgl1-mesa-dri" ;;
         # The Debian package: manual pages from --help, the shared libraries it needs.
         package) echo "help2man dpkg-dev" ;;
+        # The show compiled to WebAssembly; emscripten's JavaScript tools need
+        # Debian's acorn, and python3 serves the page.
+        web) echo "emscripten node-acorn python3" ;;
         # clang with its AddressSanitizer and UndefinedBehaviorSanitizer runtimes
         sanitize) echo "clang libclang-rt-14-dev" ;;
         # libFuzzer comes with the same runtime package

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "pc/hardware_numbers.h"
@@ -58,6 +59,19 @@ struct BeadRow {
     std::uint16_t high_mask, high_colours;
 };
 
+// The word that `bytes` make when they lie in memory in this order: what
+// std::bit_cast gives, spelt out for standard libraries that lack it.
+template <typename Word, std::size_t N>
+constexpr Word word_in_memory(std::span<const std::uint8_t, N> bytes) {
+    static_assert(N == sizeof(Word));
+    Word word = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t shift = std::endian::native == std::endian::little ? i : N - 1 - i;
+        word = static_cast<Word>(word | static_cast<Word>(Word{bytes[i]} << (8 * shift)));
+    }
+    return word;
+}
+
 constexpr std::array<BeadRow, cell_size> bead_rows = [] {
     std::array<BeadRow, cell_size> rows{};
     for (std::size_t by = 0; by < cell_size; ++by) {
@@ -67,11 +81,10 @@ constexpr std::array<BeadRow, cell_size> bead_rows = [] {
             colours[bx] = bead[by][bx] != 0 ? static_cast<std::uint8_t>(bead[by][bx] + shade_base) : 0;
         }
         const auto low = [](const std::array<std::uint8_t, cell_size>& bytes) {
-            return std::bit_cast<std::uint64_t>(std::array<std::uint8_t, 8>{bytes[0], bytes[1], bytes[2], bytes[3],
-                                                                            bytes[4], bytes[5], bytes[6], bytes[7]});
+            return word_in_memory<std::uint64_t>(std::span(bytes).first<8>());
         };
         const auto high = [](const std::array<std::uint8_t, cell_size>& bytes) {
-            return std::bit_cast<std::uint16_t>(std::array<std::uint8_t, 2>{bytes[8], bytes[9]});
+            return word_in_memory<std::uint16_t>(std::span(bytes).subspan<8, 2>());
         };
         rows[by] = {low(mask), low(colours), high(mask), high(colours)};
     }

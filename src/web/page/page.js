@@ -1,0 +1,282 @@
+'use strict';
+// The page around the program (drowsmere.js, the show or the tour compiled to
+// WebAssembly). The program paces itself by the retrace timeline and hands
+// over each new picture; the page draws it in the next animation frame and
+// queues the person's keys, pauses and the tab's visibility for the program
+// to take in while it waits. Each show runs in a module instance of its own,
+// a PC booted afresh: a picture the person chooses starts a new one.
+(() => {
+  const program = document.body.dataset.program;
+  const pictureName = document.body.dataset.picture;
+  const screen = document.getElementById('screen');
+  const screenContext = screen.getContext('2d');
+  const state = document.getElementById('state');
+  const chooser = document.getElementById('chooser');
+  // The picture at its own size: what the screenshot saves, and the source
+  // of the scaled one on the screen.
+  const picture = document.createElement('canvas');
+  picture.width = 320;
+  picture.height = 200;
+  // Small and written by the processor: kept in memory, not on the GPU.
+  const pictureContext = picture.getContext('2d', {willReadFrequently: true});
+
+  // The program's event kinds (web/page_bridge.h).
+  const KEY = 1, PAUSE = 2, RESUME = 3, HIDDEN = 4, VISIBLE = 5, STEP = 6, STOP = 7;
+  const RETRACE_HZ = 25175000 / (800 * 449);
+  const KEPT_PICTURES = 20000;
+  // No 320x200 PCX needs more (web/picture_check.h); a bigger file is not read.
+  const LARGEST_PICTURE = 128 + 2 * 320 * 200 + 769;
+
+  // What the page shows, for the person's hints and for tests and benchmarks.
+  const report = window.drowsmere = {
+    program,
+    retrace: null,      // the retrace whose picture is on the canvas
+    pictures: [],       // [retrace, due ms, drawn ms] for each picture drawn
+    firstPictureAt: null,
+    paused: false,
+    ended: false,
+    status: null,
+    message: '',
+    picture: pictureName,  // the picture file the show plays
+    shows: 0,             // shows started on this page
+    // The picture on the canvas at its own size, as RGBA bytes in base64.
+    pixels() {
+      const data = pictureContext.getImageData(0, 0, picture.width, picture.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return {width: picture.width, height: picture.height, retrace: report.retrace, rgba: btoa(text)};
+    },
+  };
+
+  let current = null;      // the page object of the program that has the canvas
+  let pending = null;      // the newest picture not yet drawn
+  let drawRequested = false;
+  let wasm = null;         // the compiled module, shared by every instance
+  const images = new Map(); // one ImageData for each picture size
+
+  function say(text) { state.textContent = text; }
+
+  function time(retrace) {
+    const seconds = retrace / RETRACE_HZ;
+    const minutes = Math.floor(seconds / 60);
+    return `${minutes}:${(seconds - minutes * 60).toFixed(2).padStart(5, '0')}`;
+  }
+
+  function showState() {
+    if (!current) return;
+    if (report.ended) {
+      const ended = report.status === null ? 'stopped' : `ended (status ${report.status})`;
+      say(report.message ? `${ended}: ${report.message}` : `${ended}: any key plays it again`);
+    } else if (report.paused) {
+      say(`paused at retrace ${report.retrace ?? 0} (${time(report.retrace ?? 0)}), F10 steps`);
+    } else {
+      say('playing');
+    }
+  }
+
+  // --- the picture on the screen --------------------------------------------
+
+  // The largest 4:3 area that fits, in device pixels; the canvas holds the
+  // picture scaled by the largest whole factor in each direction that fits
+  // it, and the browser scales that to the area with its linear filter, so
+  // every pixel keeps its colour and only the edges between pixels blend.
+  function layout() {
+    const area = document.getElementById('area');
+    const ratio = window.devicePixelRatio || 1;
+    const room = area.getBoundingClientRect();
+    const width = Math.max(1, Math.floor(Math.min(room.width * ratio, room.height * ratio * 4 / 3)));
+    const height = Math.max(1, Math.floor(width * 3 / 4));
+    const across = Math.max(1, Math.floor(width / picture.width));
+    const down = Math.max(1, Math.floor(height / picture.height));
+    if (screen.width !== across * picture.width || screen.height !== down * picture.height) {
+      screen.width = across * picture.width;
+      screen.height = down * picture.height;
+    }
+    screen.style.width = `${width / ratio}px`;
+    screen.style.height = `${height / ratio}px`;
+    drawScreen();
+  }
+
+  function drawScreen() {
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(picture, 0, 0, screen.width, screen.height);
+  }
+
+  function draw() {
+    drawRequested = false;
+    if (!pending) return;
+    const next = pending;
+    pending = null;
+    if (picture.width !== next.image.width || picture.height !== next.image.height) {
+      picture.width = next.image.width;
+      picture.height = next.image.height;
+      layout();
+    }
+    pictureContext.putImageData(next.image, 0, 0);
+    drawScreen();
+    const drawn = performance.now();
+    report.retrace = next.retrace;
+    if (report.firstPictureAt === null) report.firstPictureAt = drawn;
+    if (report.pictures.length < KEPT_PICTURES) report.pictures.push([next.retrace, next.due, drawn]);
+    if (report.paused) showState();
+  }
+
+  // --- the program ----------------------------------------------------------
+
+  function pageFor(bytes) {
+    const queue = [];
+    const page = {
+      picture: bytes,
+      nextEvent: () => queue.shift(),
+      send(kind, extra) { queue.push({kind, at: performance.now(), ...extra}); },
+      accepted() {
+        if (current) current.send(STOP);
+        current = page;
+        Object.assign(report, {ended: false, status: null, message: '', paused: false, retrace: null,
+                               pictures: [], firstPictureAt: null, shows: report.shows + 1, picture: page.name});
+        if (document.hidden) page.send(HIDDEN);
+        showState();
+      },
+      refused(reason) { say(`${page.name}: ${reason}`); },
+      present(retrace, due, width, height, rgba) {
+        if (page !== current) return;
+        const key = `${width}x${height}`;
+        let image = images.get(key);
+        if (!image) images.set(key, image = new ImageData(width, height));
+        image.data.set(rgba);
+        pending = {retrace, due, image};
+        if (!drawRequested) {
+          drawRequested = true;
+          requestAnimationFrame(draw);
+        }
+      },
+      ended(status, message) {
+        if (page !== current) return;
+        Object.assign(report, {ended: true, status, message: message.trim(), paused: false});
+        showState();
+      },
+    };
+    return page;
+  }
+
+  // Every instance starts from the one compiled module, fetched once.
+  function instantiate(imports, receive) {
+    if (!wasm) {
+      const response = fetch('drowsmere.wasm');
+      wasm = WebAssembly.compileStreaming(response).catch(async () => {
+        const bytes = await (await fetch('drowsmere.wasm')).arrayBuffer();
+        return WebAssembly.compile(bytes);
+      });
+    }
+    wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch((error) => say(`cannot start: ${error}`));
+    return {};
+  }
+
+  function start(bytes, name) {
+    const page = pageFor(bytes);
+    page.name = name;
+    createDrowsmere({
+      page,
+      arguments: [program],
+      instantiateWasm: instantiate,
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+    });
+  }
+
+  async function startWithItsPicture() {
+    let bytes = null;
+    try {
+      const response = await fetch(pictureName);
+      if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (error) {
+      // The program says the file is not found, as the PC would.
+    }
+    start(bytes, pictureName);
+  }
+
+  async function playFile(file) {
+    if (!file) return;
+    if (file.size > LARGEST_PICTURE) {
+      say(`${file.name}: too large for a 320x200 PCX picture`);
+      return;
+    }
+    start(new Uint8Array(await file.arrayBuffer()), file.name);
+  }
+
+  // --- the person -----------------------------------------------------------
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  function screenshot() {
+    if (report.retrace === null) return;
+    const name = `${program}-${String(report.retrace).padStart(6, '0')}.png`;
+    picture.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  function togglePause() {
+    if (!current || report.ended) return;
+    report.paused = !report.paused;
+    current.send(report.paused ? PAUSE : RESUME);
+    showState();
+  }
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.getModifierState('CapsLock') ? 8 : 0) | (event.getModifierState('NumLock') ? 16 : 0);
+  }
+
+  addEventListener('keydown', (event) => {
+    const once = !event.repeat;
+    switch (event.code) {
+      case 'F11': event.preventDefault(); if (once) toggleFullscreen(); return;
+      case 'F12': event.preventDefault(); if (once) screenshot(); return;
+      case 'Pause': case 'F9': event.preventDefault(); if (once) togglePause(); return;
+      case 'F10':
+        if (report.paused) { event.preventDefault(); current.send(STEP); return; }
+        break;
+    }
+    // The browser's own shortcuts stay the browser's.
+    if (event.metaKey || (event.ctrlKey && !event.altKey && /^Key[LNRTW]$/.test(event.code))) return;
+    if (event.target instanceof HTMLElement && event.target.closest('a, label')) return;
+    event.preventDefault();
+    if (!current) return;
+    if (report.ended) {
+      if (once && !report.message) again();
+      return;
+    }
+    // A held key repeats, as the BIOS's typematic does.
+    current.send(KEY, {code: event.code, modifiers: modifiers(event)});
+  });
+
+  function again() { start(current.picture, current.name); }
+
+  document.addEventListener('visibilitychange', () => { if (current) current.send(document.hidden ? HIDDEN : VISIBLE); });
+  screen.addEventListener('dblclick', toggleFullscreen);
+  addEventListener('resize', layout);
+  if (chooser) chooser.addEventListener('change', () => { playFile(chooser.files[0]); chooser.value = ''; });
+  for (const label of document.querySelectorAll('label[for]'))
+    label.addEventListener('keydown', (event) => { if (event.code === 'Enter' || event.code === 'Space') chooser.click(); });
+  if (chooser) {
+    addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dropping'); });
+    addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+    addEventListener('drop', (event) => {
+      event.preventDefault();
+      document.body.classList.remove('dropping');
+      playFile(event.dataTransfer.files[0]);
+    });
+  }
+
+  layout();
+  startWithItsPicture();
+})();

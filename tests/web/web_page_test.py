@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium, served as ./play --web serves it,
+against the frame export of the same programs: its pictures, its keys, the
+credits and status at the end, a pause and a background tab, a picture of
+one's own, a quiet console and no request beyond its own folder.
+Usage: web_page_test.py DROWSMERE ASSETS_DIR  (exit 77: skipped)
+The page is the one built beside DROWSMERE, in web/site."""
+import base64
+import csv
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import DevTools, PageServer, find_browser  # noqa: E402
+
+SKIP = 77
+VERBOSE = bool(os.environ.get("VERBOSE"))
+failures = []
+
+
+def fail(message):
+    print("FAIL:", message)
+    failures.append(message)
+
+
+class Export:
+    """A program's frame export: the picture of every retrace, as RGB bytes."""
+
+    def __init__(self, command, folder, cwd):
+        run = subprocess.run([*command, "--frames", folder], cwd=cwd, capture_output=True,
+                             stdin=subprocess.DEVNULL, check=False)
+        if run.returncode not in (0, 1):
+            raise RuntimeError(f"{command[0]} ended with status {run.returncode}: {run.stderr}")
+        with open(os.path.join(cwd, folder, "frames.csv")) as index:
+            self.rows = [(int(row["retrace"]), os.path.join(cwd, folder, row["file"])) for row in csv.DictReader(index)]
+        self.status = run.returncode
+
+    def picture_at(self, retrace):
+        """(width, height, RGB bytes) of what the monitor showed at `retrace`."""
+        from PIL import Image
+        shown = [path for number, path in self.rows if number <= retrace]
+        if not shown:
+            return None
+        with Image.open(shown[-1]) as png:
+            picture = png.convert("RGB")
+            return picture.width, picture.height, picture.tobytes()
+
+    def last_picture(self):
+        return self.picture_at(self.rows[-1][0])
+
+
+def canvas_picture(tab):
+    """The picture on the page's canvas and the retrace it reports."""
+    shown = tab.evaluate("drowsmere.pixels()")
+    rgba = base64.b64decode(shown["rgba"])
+    rgb = bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+    return shown["retrace"], (shown["width"], shown["height"], rgb)
+
+
+def check_same_as_export(tab, export, what):
+    retrace, shown = canvas_picture(tab)
+    if retrace is None:
+        fail(f"{what}: no picture on the canvas")
+        return None
+    expected = export.picture_at(retrace)
+    if VERBOSE:
+        print(what, "at retrace", retrace, shown[:2])
+    if expected is None or shown[:2] != expected[:2]:
+        fail(f"{what}: the canvas shows {shown[:2]} at retrace {retrace}, the export {expected and expected[:2]}")
+    elif shown[2] != expected[2]:
+        differing = sum(1 for i in range(0, len(shown[2]), 3) if shown[2][i:i + 3] != expected[2][i:i + 3])
+        fail(f"{what}: retrace {retrace} differs from the export's picture in {differing} pixels")
+    return retrace
+
+
+# The screen canvas holds the picture scaled by whole factors with the
+# nearest pixel, in a 4:3 box centred in the area above the hints.
+SCREEN_CHECK = """(() => {
+  const screen = document.getElementById('screen');
+  const shown = drowsmere.pixels();
+  const source = Uint8Array.from(atob(shown.rgba), c => c.charCodeAt(0));
+  const across = screen.width / shown.width, down = screen.height / shown.height;
+  const copy = document.createElement('canvas');
+  copy.width = screen.width;
+  copy.height = screen.height;
+  const reader = copy.getContext('2d', {willReadFrequently: true});
+  reader.drawImage(screen, 0, 0);
+  const scaled = reader.getImageData(0, 0, screen.width, screen.height).data;
+  let wrong = 0;
+  for (let y = 0; y < shown.height; y += 3)
+    for (let x = 0; x < shown.width; x += 5)
+      for (const [dx, dy] of [[0, 0], [across - 1, down - 1]]) {
+        const at = ((y * down + dy) * screen.width + x * across + dx) * 4, from = (y * shown.width + x) * 4;
+        for (let c = 0; c < 3; ++c) if (scaled[at + c] !== source[from + c]) { ++wrong; break; }
+      }
+  const box = screen.getBoundingClientRect(), area = document.getElementById('area').getBoundingClientRect();
+  return {across, down, wrong, width: box.width, height: box.height,
+          left: box.left - area.left, right: area.right - box.right,
+          top: box.top - area.top, bottom: area.bottom - box.bottom};
+})()"""
+
+
+def check_screen(tab, what):
+    screen = tab.evaluate(SCREEN_CHECK)
+    if VERBOSE:
+        print(what, screen)
+    if screen["across"] != int(screen["across"]) or screen["down"] != int(screen["down"]):
+        fail(f"{what}: the canvas scales the picture by {screen['across']} x {screen['down']}, not whole factors")
+    if screen["wrong"]:
+        fail(f"{what}: {screen['wrong']} scaled pixels differ from the picture's")
+    if abs(screen["width"] / screen["height"] - 4 / 3) > 0.01:
+        fail(f"{what}: the picture is {screen['width']} x {screen['height']}, not 4:3")
+    if abs(screen["left"] - screen["right"]) > 1 or abs(screen["top"] - screen["bottom"]) > 1:
+        fail(f"{what}: the picture is not centred: {screen}")
+
+
+def wait_for_pictures(tab, count, timeout):
+    return tab.wait_for(f"drowsmere.pictures.length >= {count}", timeout)
+
+
+def check_show(tab, server, export):
+    loaded = tab.navigate(server.address)
+    if not loaded:
+        fail("the show's page did not load")
+        return
+    if not wait_for_pictures(tab, 1, 1.0):
+        fail("no picture on the canvas within 1 s of the page's load")
+        return
+    since_load = tab.evaluate(
+        "drowsmere.firstPictureAt - performance.getEntriesByType('navigation')[0].loadEventStart")
+    if since_load > 1000:
+        fail(f"the first picture came {since_load:.0f} ms after the load event")
+    check_same_as_export(tab, export, "the first picture")
+    check_screen(tab, "the first picture")
+    # The banner's beads are drawn from random numbers: a later picture shows
+    # the same ones as the export only when every frame before it was the same.
+    wait_for_pictures(tab, 12, 3.0)
+    first = check_same_as_export(tab, export, "the banner")
+    tab.key("KeyQ", "q", 81)
+    if not tab.wait_for("drowsmere.ended", 10):
+        fail(f"the show did not end after a key (at retrace {first})")
+        return
+    status = tab.evaluate("drowsmere.status")
+    state = tab.evaluate("document.getElementById('state').textContent")
+    if status != 1 or "ended (status 1)" not in state:
+        fail(f"the show ended with status {status}, the page says {state!r}")
+    retrace, shown = canvas_picture(tab)
+    if shown != export.last_picture():
+        fail(f"the page ends on retrace {retrace}, not on the export's last picture (the credits)")
+    check_screen(tab, "the credits")
+
+
+def check_page_keys(tab, tools, server, export, work):
+    """F12 downloads the picture on the canvas; F11 and a double click
+    switch full screen."""
+    tab.navigate(server.address)
+    wait_for_pictures(tab, 8, 3.0)
+    downloads = os.path.join(work, "downloads")
+    os.mkdir(downloads)
+    tools.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    tab.key("Pause", "Pause", 19)
+    time.sleep(0.1)
+    retrace, shown = canvas_picture(tab)
+    tab.key("F12", "F12", 123)
+    name = os.path.join(downloads, f"drowsmere-{retrace:06d}.png")
+    for _ in range(100):
+        if os.path.isfile(name):
+            break
+        time.sleep(0.05)
+    if not os.path.isfile(name):
+        fail(f"F12 downloaded no drowsmere-{retrace:06d}.png: {os.listdir(downloads)}")
+    else:
+        from PIL import Image
+        time.sleep(0.2)  # the download is renamed into place when complete
+        with Image.open(name) as png:
+            saved = png.convert("RGB")
+            if (saved.width, saved.height, saved.tobytes()) != shown:
+                fail("the screenshot is not the picture on the canvas")
+    tab.key("Pause", "Pause", 19)
+    tab.key("F11", "F11", 122)
+    if not tab.wait_for("document.fullscreenElement !== null", 2.0):
+        fail("F11 did not switch to full screen")
+    tab.key("F11", "F11", 122)
+    if not tab.wait_for("document.fullscreenElement === null", 2.0):
+        fail("F11 again did not leave full screen")
+    check_screen(tab, "back from full screen")
+
+
+def check_pause(tab, server, export):
+    tab.navigate(server.address)
+    wait_for_pictures(tab, 8, 3.0)
+    tab.key("Pause", "Pause", 19)
+    time.sleep(0.1)  # a picture already on its way may still be drawn
+    held = tab.evaluate("drowsmere.pictures.length")
+    state = tab.evaluate("document.getElementById('state').textContent")
+    time.sleep(0.7)
+    if tab.evaluate("drowsmere.pictures.length") != held:
+        fail("pictures were drawn while the show was paused")
+    if not state.startswith("paused at retrace "):
+        fail(f"the page says {state!r} while paused")
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for(f"drowsmere.pictures.length > {held}", 2.0):
+        fail("the show did not go on after the second Pause")
+    check_same_as_export(tab, export, "after a pause")
+
+
+def check_background(tab, tools, server, export):
+    tab.navigate(server.address)
+    wait_for_pictures(tab, 8, 3.0)
+    window = tools.call("Browser.getWindowForTarget", targetId=tab.target)["windowId"]
+    before = tab.evaluate("drowsmere.retrace")
+    tools.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "minimized"})
+    hidden = tab.wait_for("document.visibilityState === 'hidden'", 2.0)
+    time.sleep(1.5)
+    tools.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+    if not hidden or not tab.wait_for("document.visibilityState === 'visible'", 2.0):
+        fail("the browser did not hide and show the tab")
+        return
+    time.sleep(0.5)
+    after = tab.evaluate("drowsmere.retrace")
+    # Running on, the show would be 1.5 s (105 retraces) further on.
+    if not before < after < before + 70:
+        fail(f"after 1.5 s in the background and 0.5 s back the show went from retrace {before} to {after}")
+    check_same_as_export(tab, export, "back from the background")
+
+
+def choose_file(tab, path):
+    document = tab.call("DOM.getDocument")["root"]["nodeId"]
+    chooser = tab.call("DOM.querySelector", nodeId=document, selector="#chooser")["nodeId"]
+    tab.call("DOM.setFileInputFiles", files=[path], nodeId=chooser)
+
+
+def check_own_picture(tab, server, own_export, not_a_picture):
+    tab.navigate(server.address)
+    wait_for_pictures(tab, 3, 3.0)
+    choose_file(tab, not_a_picture)
+    refused = tab.wait_for("/not a PCX picture/.test(document.getElementById('state').textContent)", 3.0)
+    going_on = tab.wait_for("drowsmere.retrace > 20 && !drowsmere.ended", 3.0)
+    if not refused or not going_on:
+        fail("a file that is no PCX was not refused with a word, or stopped the show")
+    shows = tab.evaluate("drowsmere.shows")
+    choose_file(tab, own_export.picture)
+    if not tab.wait_for(f"drowsmere.shows === {shows + 1} && drowsmere.pictures.length > 0", 3.0):
+        fail("the chosen picture did not start a new show")
+        return
+    wait_for_pictures(tab, 1, 1.0)
+    check_same_as_export(tab, own_export, "the chosen picture's show")
+
+
+def check_missing_picture(tab, site, work):
+    """A folder without eye.dat: the show says so as the PC would, and ends with status 1."""
+    folder = os.path.join(work, "site-without-eye")
+    shutil.copytree(site, folder, ignore=shutil.ignore_patterns("eye.dat"))
+    server = PageServer(folder)
+    try:
+        tab.navigate(server.address)
+        if not tab.wait_for("drowsmere.ended", 5.0):
+            fail("without eye.dat the show did not end")
+            return
+        state = tab.evaluate("document.getElementById('state').textContent")
+        if tab.evaluate("drowsmere.status") != 1 or state != "ended (status 1): eye.dat not found":
+            fail(f"without eye.dat the page says {state!r}")
+    finally:
+        server.close()
+
+
+def check_tour(tab, server, export):
+    tab.navigate(server.address + "tour.html")
+    if not wait_for_pictures(tab, 3, 2.0):
+        fail("the tour's page shows no picture")
+        return
+    check_same_as_export(tab, export, "the tour")
+
+
+def check_quiet_and_local(tools, server):
+    for method, params in tools.events:
+        if method == "Runtime.exceptionThrown":
+            fail(f"the page threw: {params['exceptionDetails'].get('text')}")
+        if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "warning", "assert"):
+            fail(f"console {params['type']}: {[a.get('value') for a in params.get('args', [])]}")
+        if method == "Log.entryAdded" and params["entry"]["level"] in ("error", "warning"):
+            fail(f"browser log {params['entry']['level']}: {params['entry']['text']} {params['entry'].get('url', '')}")
+        if method == "Network.requestWillBeSent":
+            url = params["request"]["url"]
+            if not (url.startswith(server.origin + "/") or url.startswith(("data:", "blob:"))):
+                fail(f"the page asked for {url}")
+
+
+def main():
+    # The browser is headless and the exports write files: nothing here may
+    # reach the desktop of whoever runs the tests.
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+        os.environ.pop(variable, None)
+    drowsmere, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    site = os.path.join(os.path.dirname(drowsmere), "web", "site")
+    browser = find_browser()
+    if not browser:
+        print("skipped: Chromium is not installed")
+        return SKIP
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        print("skipped: Pillow is not installed")
+        return SKIP
+    if not os.path.isfile(os.path.join(site, "drowsmere.wasm")):
+        # A build that cannot make it fails itself; some builds leave it out.
+        print(f"skipped: no page built in {site} (is emscripten installed? scripts/deps.sh web)")
+        return SKIP
+    tour = os.path.join(os.path.dirname(drowsmere), "toolkit-tour")
+    with tempfile.TemporaryDirectory() as work:
+        show = Export([drowsmere, "--dir", assets], "show", work)
+        tour_export = Export([tour, "--dir", assets], "tour", work)
+        # Someone's own picture: the tour's sprite sheet is a 320x200 PCX too.
+        own_folder = os.path.join(work, "own")
+        os.mkdir(own_folder)
+        shutil.copy(os.path.join(assets, "sprites.pcx"), os.path.join(own_folder, "eye.dat"))
+        own = Export([drowsmere, "--dir", own_folder], "own-frames", work)
+        own.picture = os.path.join(assets, "sprites.pcx")
+        server = PageServer(site)
+        tools = DevTools(browser, work)
+        try:
+            tab = tools.open_page()
+            check_show(tab, server, show)
+            check_pause(tab, server, show)
+            check_page_keys(tab, tools, server, show, work)
+            check_background(tab, tools, server, show)
+            check_own_picture(tab, server, own, os.path.abspath(__file__))
+            check_tour(tab, server, tour_export)
+            check_quiet_and_local(tools, server)
+            tools.events.clear()  # the missing file's own 404 is expected
+            check_missing_picture(tab, site, work)
+        except RuntimeError as error:
+            fail(f"the browser: {error}")
+        finally:
+            tools.close()
+            server.close()
+    if failures:
+        return 1
+    print("the page plays as the frame export shows, and stays on its own folder")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

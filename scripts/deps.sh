@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libsdl2-dev" ;;
+        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libswscale-dev libsdl2-dev" ;;
         # The window's tests run it on a virtual X desktop of their own.
         test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium $(packages_for window)" ;;
         bench) echo "libbenchmark-dev" ;;

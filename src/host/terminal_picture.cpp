@@ -8,9 +8,10 @@ namespace host {
 namespace {
 
 constexpr int most_columns = 1000, most_rows = 500;
-// A character cell is no larger than this, and a picture in pixel graphics
+// A character cell is no smaller and no larger than this, and a picture in pixel graphics
 // no larger than a 4K screen's height squared: beyond, the size reported is
 // wrong, and believing it would allocate without bound.
+constexpr int smallest_cell_width = 2, smallest_cell_height = 4;
 constexpr int largest_cell_width = 256, largest_cell_height = 512;
 constexpr int largest_picture_side = 4096;
 
@@ -72,7 +73,8 @@ TerminalSize usable_size(const TerminalSize& reported) {
 bool believable_cell_size(const TerminalSize& size) {
     if (size.columns <= 0 || size.rows <= 0 || size.pixel_width <= 0 || size.pixel_height <= 0) return false;
     const int width = size.pixel_width / size.columns, height = size.pixel_height / size.rows;
-    return width >= 1 && height >= 1 && width <= largest_cell_width && height <= largest_cell_height;
+    return width >= smallest_cell_width && height >= smallest_cell_height && width <= largest_cell_width &&
+           height <= largest_cell_height;
 }
 
 PixelModeChoice choose_pixel_mode(TerminalGraphics wanted, const TerminalSize& size, const char* const* environment) {

@@ -101,6 +101,15 @@ cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings chang
 pane_flag alternate_on 0 || fail "the alternate screen is still on after SIGTERM"
 pane_flag cursor_flag 1 || fail "the cursor is still hidden after SIGTERM"
 
+# --- pixel graphics asked for inside tmux: one line says what is drawn -------
+rm -f "$work/status.txt" "$work/err.txt"
+logged=$(stat -c %s "$work/pane.log")
+tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal-graphics kitty --key-at 0.5 2>err.txt; echo \$? >status.txt" Enter
+wait_for test -s "$work/status.txt" || fail "the show with --terminal-graphics kitty did not end"
+[[ $(wc -l <"$work/err.txt") == 1 ]] && grep -q "^drowsmere: --terminal-graphics kitty: inside tmux.*drawing with coloured blocks instead$" "$work/err.txt" ||
+    fail "no single line about the graphics drawn instead: $(cat "$work/err.txt")"
+tail -c +$((logged + 1)) "$work/pane.log" | grep -q -- $'\u2580' || fail "no blocks were drawn instead"
+
 # --- stopped from outside and by Ctrl+Z, then fg ------------------------------
 # The show runs alone on its command line: the shell would go on with the rest
 # of a line once the show is stopped. What follows is typed once it has ended.

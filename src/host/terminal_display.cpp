@@ -22,6 +22,9 @@ constexpr auto draw_interval = std::chrono::milliseconds(40);
 // a terminal emulator that must parse it all and stay responsive).
 constexpr double bytes_per_second = 950'000;
 constexpr double reserve_bytes = 200'000;
+// A picture is drawn in a wait only when at least this much of it is left
+// (and twice what the last picture took).
+constexpr auto shortest_room = std::chrono::milliseconds(2);
 
 // The PC scan code of the key that types `c`, where there is an obvious one.
 std::uint8_t scan_code_of(unsigned char c) {
@@ -90,9 +93,10 @@ void TerminalDisplay::scan_out(const pc::ScanOut& frame) {
         shown_.memory.assign(frame.memory.begin(), frame.memory.end());
         waiting_ = true;
     }
-    const auto now = Steady::now();
-    follow_terminal(now);
-    draw_if_due(now);
+    // Drawn later, while the machine waits: a draw here would add its time
+    // to the program's, and a program that waits for the next tick after
+    // its picture would then wait one tick more.
+    follow_terminal(Steady::now());
 }
 
 void TerminalDisplay::follow_terminal(Steady::time_point now) {
@@ -108,10 +112,13 @@ TerminalDisplay::Steady::time_point TerminalDisplay::next_draw_time(Steady::time
     return std::max(next_draw_, budget_.ready_at(now));
 }
 
-void TerminalDisplay::draw_if_due(Steady::time_point now) {
+void TerminalDisplay::draw_if_due(Steady::time_point now, Steady::time_point deadline) {
     if (!waiting_ || !session_.holds() || !output_open_ || !session_.output().idle()) return;
     if (now < next_draw_time(now)) return;
+    // Only where the wait leaves room for it, so that the machine wakes on time.
+    if (deadline - now < std::max<Steady::duration>(shortest_room, 2 * draw_cost_)) return;
     const std::string bytes = draw(usable_size(session_.size()));
+    draw_cost_ = Steady::now() - now;
     waiting_ = false;
     next_draw_ = now + draw_interval;
     budget_.spend(bytes.size(), now);
@@ -157,14 +164,17 @@ void TerminalDisplay::idle_until(Steady::time_point deadline) {
     for (;;) {
         const auto now = Steady::now();
         follow_terminal(now);
-        draw_if_due(now);
+        draw_if_due(now, deadline);
         if (now >= deadline) return;
         // Wake for the deadline, for a picture that waits to be drawn, or
         // when the terminal takes more of what is queued.
         auto wake = deadline;
         TerminalOutput& output = session_.output();
         const bool sending = session_.holds() && output_open_ && !output.idle();
-        if (waiting_ && session_.holds() && output_open_ && !sending) wake = std::min(wake, next_draw_time(now));
+        if (waiting_ && session_.holds() && output_open_ && !sending) {
+            // A picture due now but with no room in this wait is drawn in the next one.
+            if (const auto due = next_draw_time(now); due > now) wake = std::min(wake, due);
+        }
         pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {output.fd(), POLLOUT, 0}};
         nfds_t count = 0;
         const bool watch_keys = session_.reads_keys() && stdin_open_;

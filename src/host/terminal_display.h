@@ -38,7 +38,7 @@ public:
 private:
     using Steady = std::chrono::steady_clock;
     void follow_terminal(Steady::time_point now);
-    void draw_if_due(Steady::time_point now);
+    void draw_if_due(Steady::time_point now, Steady::time_point deadline);
     std::string draw(const TerminalSize& size);
     Steady::time_point next_draw_time(Steady::time_point now);
     void read_keys();
@@ -62,6 +62,7 @@ private:
     std::uint8_t drawn_mode_ = 0;
     PixelMode drawn_pixels_ = PixelMode::symbols;
     Steady::time_point next_draw_{};
+    Steady::duration draw_cost_{};  // what the last picture took to draw
     ByteBudget budget_;
     TerminalScreen screen_;
     CellPicture cell_picture_;

@@ -72,12 +72,15 @@ void TerminalSession::take() {
     install(SIGTSTP, on_stop, &saved_stop_);
     install(SIGCONT, on_continue, &saved_continue_);
     active_ = true;
+    // The settings given back, however often the terminal is taken: a shell
+    // that restores a job's own settings on `fg` would hand ours over as its.
+    have_saved_ = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved_) == 0;
     hold();
 }
 
 void TerminalSession::hold() {
     keys_ = false;
-    if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (have_saved_) {
         termios keys = saved_;
         keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
         keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
@@ -133,8 +136,10 @@ bool TerminalSession::follow_job_control() {
         sigaddset(&unblock, SIGTSTP);
         sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
         raise(SIGTSTP);
-        // Here again after SIGCONT.
+        // Here again after SIGCONT, or at once where the stop was discarded
+        // (a process group that no shell controls): take the terminal again either way.
         sigaction(SIGTSTP, &mine, nullptr);
+        continued.store(true, std::memory_order_relaxed);
     }
     if (!continued.exchange(false, std::memory_order_relaxed)) return false;
     if (!in_foreground()) {

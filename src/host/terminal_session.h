@@ -55,6 +55,7 @@ private:
     bool active_ = false;
     bool holds_ = false;
     bool keys_ = false;  // standard input is the terminal and in key-by-key mode
+    bool have_saved_ = false;
     termios saved_{};
     struct sigaction saved_winch_ {}, saved_stop_ {}, saved_continue_ {};
 };

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -22,9 +23,11 @@ constexpr auto draw_interval = std::chrono::milliseconds(40);
 // a terminal emulator that must parse it all and stay responsive).
 constexpr double bytes_per_second = 950'000;
 constexpr double reserve_bytes = 200'000;
-// A picture is drawn in a wait only when at least this much of it is left
-// (and twice what the last picture took).
+// A picture is drawn in a wait only when twice what the last one took is
+// left of it, and no less than the shortest room; a last picture that took
+// long (the process was made to wait, say) asks for no more than the longest.
 constexpr auto shortest_room = std::chrono::milliseconds(2);
+constexpr auto longest_room = std::chrono::milliseconds(8);
 
 // The PC scan code of the key that types `c`, where there is an obvious one.
 std::uint8_t scan_code_of(unsigned char c) {
@@ -116,7 +119,7 @@ void TerminalDisplay::draw_if_due(Steady::time_point now, Steady::time_point dea
     if (!waiting_ || !session_.holds() || !output_open_ || !session_.output().idle()) return;
     if (now < next_draw_time(now)) return;
     // Only where the wait leaves room for it, so that the machine wakes on time.
-    if (deadline - now < std::max<Steady::duration>(shortest_room, 2 * draw_cost_)) return;
+    if (deadline - now < std::clamp<Steady::duration>(2 * draw_cost_, shortest_room, longest_room)) return;
     const std::string bytes = draw(usable_size(session_.size()));
     draw_cost_ = Steady::now() - now;
     waiting_ = false;

@@ -5,8 +5,12 @@
 
 #include "pc/machine.h"
 #include "show/picture_stage.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
+
+using namespace drowsmere;
+using namespace effects;
+using namespace show;
 
 namespace bench {
 namespace {

@@ -11,6 +11,9 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+using namespace effects;
+
 namespace {
 
 using bench::measure_in_presents;

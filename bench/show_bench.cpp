@@ -7,10 +7,14 @@
 
 #include "pc/machine.h"
 #include "pc/timeline.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "show/show.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
+
+using namespace drowsmere;
+using namespace effects;
+using namespace show;
 
 namespace {
 

@@ -13,7 +13,7 @@ python=/usr/bin/python3
 
 "$root/scripts/deps.sh" build test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDROWSMERE_TESTS=OFF -DDROWSMERE_BENCH=OFF >/dev/null
-cmake --build "$build" --target drowsmere -j4 >/dev/null
+cmake --build "$build" --target drowsmere drowsmere_show drowsmere_tour -j4 >/dev/null
 drowsmere=$build/drowsmere
 
 work=$(mktemp -d)
@@ -26,8 +26,9 @@ cleanup() {
 trap cleanup EXIT
 cp "$root/assets/"* "$work/"
 
+# The show's length on the virtual clock, by the window benchmarks' own yardstick.
 g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cpp" -o "$work/show_length" \
-    "$build/libdrowsmere_guest.a"
+    "$build"/src/{show/libdrowsmere_show,tour/libdrowsmere_tour,effects/libdrowsmere_effects,toolkit/libdrowsmere_toolkit,pc/libdrowsmere_pc}.a
 virtual_ms=$("$work/show_length" drowsmere "$work")
 
 # run OUT COMMAND...: runs the command, writes "wall_s cpu_s" (the process's

@@ -6,8 +6,9 @@
 # Usage: bench/window_pacing.sh   (RUNS=N for more runs, PROGRAM=toolkit-tour
 # for the tour)
 source "$(dirname "$0")/window_common.sh"
+cmake --build "$build" --target drowsmere_show drowsmere_tour -j4 >/dev/null
 g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cpp" -o "$work/show_length" \
-    "$build/libdrowsmere_guest.a"
+    "$build"/src/{show/libdrowsmere_show,tour/libdrowsmere_tour,effects/libdrowsmere_effects,toolkit/libdrowsmere_toolkit,pc/libdrowsmere_pc}.a
 start_desktop
 
 virtual_ms=$("$work/show_length" "$program" "$work")

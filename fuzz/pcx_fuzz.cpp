@@ -10,6 +10,8 @@
 #include "pcx_fuzz_checks.h"
 #include "toolkit/picture.h"
 
+using namespace drowsmere;
+
 namespace {
 
 constexpr const char* file_name = "picture.pcx";

@@ -7,6 +7,8 @@
 
 #include "pc/dos_memory.h"
 
+using namespace drowsmere;
+
 namespace fuzz {
 namespace {
 

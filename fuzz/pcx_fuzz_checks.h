@@ -13,6 +13,6 @@ inline constexpr std::uint8_t guard_byte = 0xA5;
 // Fills the part of the pixel block's window that lies beyond the block.
 void guard_window(std::uint8_t* pixels);
 // Aborts unless `picture` holds what `file` describes and the guard is intact.
-void check_loaded(const std::uint8_t* file, std::size_t size, const Picture& picture);
+void check_loaded(const std::uint8_t* file, std::size_t size, const drowsmere::Picture& picture);
 
 }  // namespace fuzz

@@ -18,6 +18,8 @@
 #include "toolkit/picture.h"
 #include "toolkit/sprite.h"
 
+using namespace drowsmere;
+
 namespace {
 
 constexpr const char* sheet_name = "sheet.pcx";
@@ -118,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     // as the largest square) only take longer.
                     constexpr float odd[] = {NAN, -INFINITY, -0.0f, 0.999f, 1.0f, 330.5f};
                     const int pick = ops.ConsumeIntegralInRange<int>(0, 8);
-                    float size = pick < 6 ? odd[pick] : static_cast<float>(ops.ConsumeIntegralInRange<int>(-64, 256)) / 4.0f;
-                    if (size > 100.0f && std::exchange(drew_wide, true)) size = 16.0f;
-                    dbuf_sprite_draw_scaled(s, size);
+                    float square = pick < 6 ? odd[pick] : static_cast<float>(ops.ConsumeIntegralInRange<int>(-64, 256)) / 4.0f;
+                    if (square > 100.0f && std::exchange(drew_wide, true)) square = 16.0f;
+                    dbuf_sprite_draw_scaled(s, square);
                     break;
                 }
                 case Op::collide:

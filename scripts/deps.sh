@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, sanitize, fuzz)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, sanitize, fuzz)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
@@ -13,6 +13,8 @@ packages_for() {
         bench) echo "libbenchmark-dev" ;;
         # A virtual X desktop, a key to press, a window to photograph, software OpenGL.
         window) echo "xvfb xdotool x11-apps libx11-dev libgl1-mesa-dri" ;;
+        # The Debian package: manual pages from --help, the shared libraries it needs.
+        package) echo "help2man dpkg-dev" ;;
         # clang with its AddressSanitizer and UndefinedBehaviorSanitizer runtimes
         sanitize) echo "clang libclang-rt-14-dev" ;;
         # libFuzzer comes with the same runtime package

@@ -4,18 +4,21 @@
 #include <cstring>
 #include <string_view>
 
+#include "pc/hardware_numbers.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
+
+namespace effects {
+
+using namespace drowsmere;
 
 namespace {
 
 constexpr std::uint16_t text_rows = 5;
 constexpr std::uint16_t text_columns = 32;
 constexpr std::uint16_t cell_size = 10;
-constexpr std::uint16_t width = 320;
 constexpr char bead_character = '8';
 constexpr std::uint8_t shade_base = 16;
-constexpr std::uint32_t window_bytes = 65536;
 
 // One block of 5 rows of 32 cells; the text has a single block.
 constexpr std::string_view banner_text =
@@ -86,8 +89,8 @@ void blend(std::uint8_t* pixels, Word mask, Word colours) {
 void draw_bead(std::uint16_t left, std::uint16_t top) {
     std::uint8_t* const pixels = double_buffer.block;
     for (std::uint16_t by = 0; by < cell_size; ++by) {
-        const std::uint16_t start = static_cast<std::uint16_t>(left + (top + by) * width);
-        if (start <= window_bytes - cell_size) {
+        const std::uint16_t start = static_cast<std::uint16_t>(left + (top + by) * pc::screen_width);
+        if (start <= pc::window_bytes - cell_size) {
             blend(pixels + start, bead_rows[by].low_mask, bead_rows[by].low_colours);
             blend(pixels + start + 8, bead_rows[by].high_mask, bead_rows[by].high_colours);
             continue;
@@ -134,3 +137,5 @@ void bead_banner(std::uint8_t block, std::uint16_t top, std::uint16_t frames) {
         wait_ticks(1);
     }
 }
+
+}  // namespace effects

@@ -9,9 +9,11 @@
 
 #include "toolkit/hardware.h"
 
+namespace effects {
+
 inline constexpr std::uint8_t banner_ramp_first = 16;
 inline constexpr std::size_t banner_ramp_size = 14;
-using BannerRamp = std::array<DacColour, banner_ramp_size>;
+using BannerRamp = std::array<drowsmere::DacColour, banner_ramp_size>;
 
 // DAC entries 16-29, read while the default palette is still loaded.
 BannerRamp save_banner_ramp();
@@ -23,3 +25,5 @@ void write_banner_ramp(const BannerRamp& ramp);
 void bead_banner(std::uint8_t block, std::uint16_t top, std::uint16_t frames);
 // One frame's drawing (two random draws per cell), without its present.
 void draw_bead_banner(std::uint8_t block, std::uint16_t top);
+
+}  // namespace effects

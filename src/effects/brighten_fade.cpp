@@ -3,18 +3,22 @@
 #include <cstdint>
 #include <span>
 
+#include "pc/hardware_numbers.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
-constexpr std::size_t width = 320;
 constexpr std::size_t brightened_rows = 140;
 constexpr std::size_t faded_rows = 200;
 constexpr std::uint16_t frames = 32;
 constexpr std::uint8_t fade_step = 10;
 
-std::span<std::uint8_t> top_rows(std::size_t rows) { return {double_buffer.block, rows * width}; }
+std::span<std::uint8_t> top_rows(std::size_t rows) { return {double_buffer.block, rows * pc::screen_width}; }
 
 // No retrace wait: the present may tear, as it always did.
 template <typename Step>
@@ -41,3 +45,5 @@ void fade_down_step() {
 void brighten_top() { run_frames(brighten_top_step); }
 
 void fade_down() { run_frames(fade_down_step); }
+
+}  // namespace effects

@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-inline constexpr std::uint16_t line_pixels = 320;
+#include "pc/hardware_numbers.h"
+
+namespace effects {
 
 inline void copy_line(std::uint8_t* to, const std::uint8_t* from) {
 #pragma GCC unroll 20
-    for (std::uint16_t i = 0; i < line_pixels; i += 16) std::memcpy(to + i, from + i, 16);
+    for (std::uint16_t i = 0; i < pc::screen_width; i += 16) std::memcpy(to + i, from + i, 16);
 }
+
+}  // namespace effects

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace effects {
+
 std::array<std::int16_t, sine_table_size> sine_table{};
 
 void build_sine_table() {
@@ -12,3 +14,5 @@ void build_sine_table() {
     for (std::size_t i = 0; i < sine_table_size; ++i)
         sine_table[i] = static_cast<std::int16_t>(128.0 * std::sin(static_cast<double>(i) * short_pi / 180.0));
 }
+
+}  // namespace effects

@@ -2,32 +2,35 @@
 
 #include <cstring>
 
+#include "pc/hardware_numbers.h"
 #include "effects/line_copy.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace effects {
+
+using namespace drowsmere;
+
 namespace {
 
-constexpr std::size_t width = 320;
-constexpr std::size_t image_bytes = 200 * width;
 constexpr std::uint16_t first_line = 198;
 constexpr std::uint16_t stop_line = 100;
 
 }  // namespace
 
-void scratch_copy_dbuf() { std::memcpy(scratch_buffer.block, double_buffer.block, image_bytes); }
+void scratch_copy_dbuf() { std::memcpy(scratch_buffer.block, double_buffer.block, pc::screen_bytes); }
 
 void stretch_reveal_frame(std::uint16_t n) {
     // Line n + 1 must be a line of the image; no other frame exists.
     if (n < 1 || n > first_line) return;
-    const std::uint8_t* const line_n = scratch_buffer.block + n * width;
-    const std::uint8_t* const line_below = line_n + width;
+    const std::uint8_t* const line_n = scratch_buffer.block + n * pc::screen_width;
+    const std::uint8_t* const line_below = line_n + pc::screen_width;
     // The two-line copies run from row n up to row 1, each overwriting the
     // upper line of the one before; what survives is line n + 1 on rows n + 1
     // up to 2 and line n on row 1, so only those are written, in the same order.
-    for (std::uint16_t m = n; m >= 1; --m) copy_line(double_buffer.block + (m + 1) * width, line_below);
-    copy_line(double_buffer.block + width, line_n);
+    for (std::uint16_t m = n; m >= 1; --m) copy_line(double_buffer.block + (m + 1) * pc::screen_width, line_below);
+    copy_line(double_buffer.block + pc::screen_width, line_n);
 }
 
 void stretch_reveal() {
@@ -39,3 +42,5 @@ void stretch_reveal() {
         if (key_waiting()) return;
     }
 }
+
+}  // namespace effects

@@ -4,6 +4,8 @@
 // copy's own rows show. It stops halfway, at row 103.
 #include <cstdint>
 
+namespace effects {
+
 // Takes the copy: double_buffer's 64,000 image bytes into scratch_buffer.
 void scratch_copy_dbuf();
 // 98 frames, n = 198 down to 101. The key is tested after each frame, so at
@@ -13,3 +15,5 @@ void stretch_reveal();
 // n + 1 of the copy, copied onto rows m and m + 1 of double_buffer for m = n
 // down to 1. Any other n draws nothing.
 void stretch_reveal_frame(std::uint16_t n);
+
+}  // namespace effects

@@ -5,6 +5,8 @@
 // and down, with a fixed vertical bend on some passes.
 #include <cstdint>
 
+namespace effects {
+
 // `destination` and `source` are 64 KiB pixel windows; every source offset
 // wraps within the window. 36 frames per pass; returns early once a key is
 // waiting. Each frame is followed by a retrace wait and a present of the
@@ -22,3 +24,5 @@ enum class WobbleFormula : std::uint8_t {
 // (0, 0) keeps its old value: the frame on which the phase wraps.
 void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, WobbleFormula formula,
                   bool skip_first_pixel);
+
+}  // namespace effects

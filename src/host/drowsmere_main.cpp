@@ -1,6 +1,4 @@
-#include "host/run_program.h"
 #include "show/show.h"
 
-int main(int argc, char** argv) {
-    return host::program_main({"drowsmere", DROWSMERE_VERSION, [] { show::main(); }}, argc, argv);
-}
+// The show ends through the DOS exit call: status 1 after the credits.
+int dos_main() { show::main(); }

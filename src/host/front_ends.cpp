@@ -39,13 +39,13 @@ std::string missing_front_end_message(const Options& options) {
     return "no display and standard output is not a terminal: use --record FILE.gif or --frames DIR (try --help)";
 }
 
-FrontEnds make_front_ends(const Options& options, const std::string& program_name) {
+FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title) {
     FrontEnds ends;
     // The window comes first, so that it gets each retrace before the export
     // spends time on it.
     if (wants_window(options)) {
         auto window = std::make_unique<WindowDisplay>(
-            WindowDisplaySettings{program_name, options.window_scale, options.fullscreen, options.pacing_log});
+            WindowDisplaySettings{program_name, options.window_scale, options.fullscreen, options.pacing_log, window_title});
         ends.live = window.get();
         ends.displays.push_back(std::move(window));
     }

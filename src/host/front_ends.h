@@ -20,8 +20,8 @@ struct FrontEnds {
 };
 
 // Throws FrontEndError when a front end cannot start. `program_name` names
-// the program's window.
-FrontEnds make_front_ends(const Options& options, const std::string& program_name);
+// the program's window unless it has a `window_title` of its own.
+FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title = "");
 
 // Empty when the options name a front end; otherwise the message that says how to pick one.
 std::string missing_front_end_message(const Options& options);

@@ -6,6 +6,7 @@
 
 #include "host/front_ends.h"
 #include "host/front_end_error.h"
+#include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -34,7 +35,7 @@ void report(const Program& program, const std::string& message) {
 int run_program(const Program& program, const Options& options) {
     FrontEnds ends;
     try {
-        ends = make_front_ends(options, program.name);
+        ends = make_front_ends(options, program.name, program.title ? program.title : "");
     } catch (const FrontEndError& error) {
         report(program, error.what());
         return status_front_end;
@@ -51,9 +52,9 @@ int run_program(const Program& program, const Options& options) {
     for (auto& display : displays) machine.attach(*display);
     machine.set_live_display(ends.live);
     for (double seconds : options.key_at_seconds)
-        machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{0x39, ' '});
+        machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
 
-    pc::clear_stop_request();
+    const pc::StopRequestScope stop_request_scope;
     install_stop_signals();
     pc::Boot boot(machine);
 
@@ -63,7 +64,7 @@ int run_program(const Program& program, const Options& options) {
     int status = 0;
     try {
         try {
-            program.entry();
+            status = program.entry() & 0xFF;  // as the DOS exit call takes it
         } catch (const pc::ProgramExit& exit) {
             status = exit.status;
         }

@@ -12,7 +12,10 @@ namespace host {
 struct Program {
     const char* name;     // the command's name, as in --help and messages
     const char* version;
-    void (*entry)();      // the program's main; it may end through the DOS exit call
+    // The program's main: what it returns is its exit status, unless it ends
+    // through the DOS exit call first.
+    int (*entry)();
+    const char* title = nullptr;  // the window's title; null: made from the name
 };
 
 // Exit statuses of our own, beside the program's.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/terminal_text_page.h"
+#include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 #include "pc/video_card.h"
 
@@ -38,13 +39,13 @@ std::uint8_t scan_code_of(unsigned char c) {
         if (const auto at = rows[r].find(static_cast<char>(lower)); at != std::string_view::npos)
             return static_cast<std::uint8_t>(first_code[r] + at);
     switch (c) {
-        case ' ': return 0x39;
+        case ' ': return pc::scan_space;
         case '\r':
-        case '\n': return 0x1C;
-        case 0x1B: return 0x01;
+        case '\n': return pc::scan_enter;
+        case 0x1B: return pc::scan_escape;
         case 0x7F:
-        case 0x08: return 0x0E;
-        case '\t': return 0x0F;
+        case 0x08: return pc::scan_backspace;
+        case '\t': return pc::scan_tab;
         default: return 0;
     }
 }

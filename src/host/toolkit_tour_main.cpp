@@ -1,6 +1,4 @@
-#include "host/run_program.h"
 #include "tour/tour.h"
 
-int main(int argc, char** argv) {
-    return host::program_main({"toolkit-tour", DROWSMERE_VERSION, [] { tour::main(); }}, argc, argv);
-}
+// The tour ends through the DOS exit call: status 0 after its last scene.
+int dos_main() { tour::main(); }

@@ -17,7 +17,8 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 WindowDisplay::WindowDisplay(const WindowDisplaySettings& settings)
     : program_name_(settings.program_name),
-      presenter_({window_title(settings.program_name), settings.scale, settings.fullscreen}) {
+      presenter_({settings.title.empty() ? window_title(settings.program_name) : settings.title, settings.scale,
+                  settings.fullscreen}) {
     if (settings.pacing_log) pacing_log_ = std::make_unique<PacingLog>(*settings.pacing_log);
 }
 

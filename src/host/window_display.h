@@ -29,6 +29,7 @@ struct WindowDisplaySettings {
     int scale = 2;
     bool fullscreen = false;
     std::optional<std::filesystem::path> pacing_log;
+    std::string title;  // the window's; empty: made from program_name
 };
 
 class WindowDisplay final : public pc::LiveDisplay {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/hardware_numbers.h"
+
 namespace host {
 namespace {
 
@@ -25,11 +27,11 @@ constexpr std::array<PcKey, SDL_NUM_SCANCODES> make_table() {
         t[SDL_SCANCODE_1 + i] = {static_cast<std::uint8_t>(0x02 + i), static_cast<std::uint8_t>('1' + i),
                                  static_cast<std::uint8_t>(digits_shifted[i])};
     t[SDL_SCANCODE_0] = {0x0B, '0', ')'};
-    t[SDL_SCANCODE_RETURN] = {0x1C, '\r', '\r'};
-    t[SDL_SCANCODE_ESCAPE] = {0x01, 0x1B, 0x1B};
-    t[SDL_SCANCODE_BACKSPACE] = {0x0E, 0x08, 0x08};
-    t[SDL_SCANCODE_TAB] = {0x0F, '\t', 0};
-    t[SDL_SCANCODE_SPACE] = {0x39, ' ', ' '};
+    t[SDL_SCANCODE_RETURN] = {pc::scan_enter, '\r', '\r'};
+    t[SDL_SCANCODE_ESCAPE] = {pc::scan_escape, 0x1B, 0x1B};
+    t[SDL_SCANCODE_BACKSPACE] = {pc::scan_backspace, 0x08, 0x08};
+    t[SDL_SCANCODE_TAB] = {pc::scan_tab, '\t', 0};
+    t[SDL_SCANCODE_SPACE] = {pc::scan_space, ' ', ' '};
     t[SDL_SCANCODE_MINUS] = {0x0C, '-', '_'};
     t[SDL_SCANCODE_EQUALS] = {0x0D, '=', '+'};
     t[SDL_SCANCODE_LEFTBRACKET] = {0x1A, '[', '{'};
@@ -68,7 +70,7 @@ constexpr std::array<PcKey, SDL_NUM_SCANCODES> make_table() {
     t[SDL_SCANCODE_KP_PLUS] = {0x4E, '+', '+'};
     t[SDL_SCANCODE_KP_MULTIPLY] = {0x37, '*', '*'};
     t[SDL_SCANCODE_KP_DIVIDE] = {0x35, '/', '/'};
-    t[SDL_SCANCODE_KP_ENTER] = {0x1C, '\r', '\r'};
+    t[SDL_SCANCODE_KP_ENTER] = {pc::scan_enter, '\r', '\r'};
     return t;
 }
 

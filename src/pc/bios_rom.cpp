@@ -4,12 +4,13 @@
 #include <array>
 
 #include "pc/font8x8.h"
+#include "pc/hardware_numbers.h"
 
 namespace pc {
 namespace {
 
-std::array<std::uint8_t, 65536> build() {
-    std::array<std::uint8_t, 65536> rom{};
+std::array<std::uint8_t, window_bytes> build() {
+    std::array<std::uint8_t, window_bytes> rom{};
     std::copy(font8x8.begin(), font8x8.end(), rom.begin() + rom_font_offset);
     return rom;
 }
@@ -17,7 +18,7 @@ std::array<std::uint8_t, 65536> build() {
 }  // namespace
 
 const std::uint8_t* bios_rom() {
-    static const std::array<std::uint8_t, 65536> rom = build();
+    static const std::array<std::uint8_t, window_bytes> rom = build();
     return rom.data();
 }
 

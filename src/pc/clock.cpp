@@ -3,6 +3,10 @@
 #include <time.h>
 
 namespace pc {
+namespace {
+// A product of nanoseconds and units per second needs more than 64 bits.
+__extension__ typedef __int128 Wide;
+}  // namespace
 
 void sleep_until_or_signal(std::chrono::steady_clock::time_point until) {
     const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
@@ -20,13 +24,13 @@ RealClock::RealClock(std::function<void(SteadyTime)> sleep)
 Time RealClock::now() const {
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - origin_);
     // Widen before scaling: nanoseconds x 3e13 units per second overflows 64 bits.
-    const __int128 units = static_cast<__int128>(elapsed.count()) * timeline::units_per_second / 1'000'000'000;
+    const Wide units = static_cast<Wide>(elapsed.count()) * timeline::units_per_second / 1'000'000'000;
     return static_cast<Time>(units);
 }
 
 RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
     // Round up so that waking at the returned moment means now() >= t.
-    const __int128 ns = (static_cast<__int128>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
+    const Wide ns = (static_cast<Wide>(t) * 1'000'000'000 + timeline::units_per_second - 1) / timeline::units_per_second;
     return origin_ + std::chrono::nanoseconds(static_cast<std::int64_t>(ns));
 }
 

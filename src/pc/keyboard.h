@@ -3,6 +3,7 @@
 // or from a schedule on the machine's clock; nothing in a program removes them.
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "pc/timeline.h"
@@ -24,6 +25,8 @@ public:
     // Moves every scheduled keystroke that is due by `now` into the buffer.
     void deliver_due(Time now);
     bool waiting() const { return !buffer_.empty(); }
+    // When the next scheduled keystroke is due; the far future when none is.
+    Time next_due() const { return scheduled_.empty() ? std::numeric_limits<Time>::max() : scheduled_.front().at; }
     std::size_t size() const { return buffer_.size(); }
 
 private:

@@ -128,13 +128,13 @@ std::uint8_t Machine::in(std::uint16_t port) {
     catch_up();
     Dac& dac = video_.dac();
     switch (port) {
-        case 0x3DA:
+        case port_input_status_1:
             return static_cast<std::uint8_t>(poll(
-                retrace_poll_, [](Time t) { return timeline::in_retrace(t) ? 0x08u : 0x00u; },
+                retrace_poll_, [](Time t) { return timeline::in_retrace(t) ? std::uint32_t{status_vertical_retrace} : 0u; },
                 [](Time t) { return timeline::next_retrace_edge(t); }));
-        case 0x3C6: return dac.mask();
-        case 0x3C8: return dac.write_index();
-        case 0x3C9: return dac.read_data();
+        case port_dac_pixel_mask: return dac.mask();
+        case port_dac_write_index: return dac.write_index();
+        case port_dac_data: return dac.read_data();
         default: return 0xFF;  // nothing answers on an unused port
     }
 }
@@ -144,10 +144,10 @@ void Machine::out(std::uint16_t port, std::uint8_t value) {
     catch_up();
     Dac& dac = video_.dac();
     switch (port) {
-        case 0x3C6: dac.write_mask(value); break;
-        case 0x3C7: dac.set_read_index(value); break;
-        case 0x3C8: dac.set_write_index(value); break;
-        case 0x3C9: dac.write_data(value); break;
+        case port_dac_pixel_mask: dac.write_mask(value); break;
+        case port_dac_read_index: dac.set_read_index(value); break;
+        case port_dac_write_index: dac.set_write_index(value); break;
+        case port_dac_data: dac.write_data(value); break;
         default: break;
     }
 }
@@ -170,7 +170,23 @@ bool Machine::key_waiting() {
     check_stop();
     catch_up();
     keyboard_.deliver_due(clock_->now());
-    return keyboard_.waiting();
+    // Nothing takes a keystroke out of the buffer, so once a key waits the
+    // answer stays; a program may ask as often as it likes.
+    if (keyboard_.waiting()) {
+        key_poll_ = Poll{};
+        return true;
+    }
+    // Asked again and again with nothing in between, "no key" is a register
+    // the program spins on: time moves on to the next moment the answer can
+    // change, a scheduled keystroke or the next retrace edge (when a live
+    // front end may have had a key pressed), so a program that waits for a
+    // key does wait, on either clock, without burning the host's CPU.
+    const auto key_state_at = [this](Time t) {
+        keyboard_.deliver_due(t);
+        return keyboard_.waiting() ? 1u : 0u;
+    };
+    const auto next_chance = [this](Time t) { return std::min(keyboard_.next_due(), timeline::next_retrace_edge(t)); };
+    return poll(key_poll_, key_state_at, next_chance) != 0;
 }
 
 std::uint8_t* Machine::allocate(std::uint32_t bytes) { return memory_.allocate(bytes); }

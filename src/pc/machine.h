@@ -15,6 +15,7 @@
 #include "pc/display.h"
 #include "pc/dos_files.h"
 #include "pc/dos_memory.h"
+#include "pc/hardware_numbers.h"
 #include "pc/keyboard.h"
 #include "pc/video_card.h"
 
@@ -41,6 +42,16 @@ struct ProgramStopped {
 // Safe to call from a signal handler or another thread.
 void request_stop(int status);
 void clear_stop_request();
+
+// Clears any stop request when made and again when gone, so that a stop
+// meant for one run never reaches code that runs after it.
+class StopRequestScope {
+public:
+    StopRequestScope() { clear_stop_request(); }
+    ~StopRequestScope() { clear_stop_request(); }
+    StopRequestScope(const StopRequestScope&) = delete;
+    StopRequestScope& operator=(const StopRequestScope&) = delete;
+};
 
 class Machine {
 public:
@@ -118,6 +129,7 @@ private:
     std::uint64_t epoch_ = 0;         // counts the waits the machine has made
     Poll retrace_poll_;
     Poll tick_poll_;
+    Poll key_poll_;
 };
 
 // The machine that the platform calls reach. A Boot makes a machine current

@@ -7,17 +7,17 @@
 namespace pc {
 
 std::uint8_t* graphics_window() {
-    alignas(64) static std::array<std::uint8_t, 65536> window{};
+    alignas(64) static std::array<std::uint8_t, window_bytes> window{};
     return window.data();
 }
 
 VideoCard::VideoCard() {
-    std::fill_n(graphics_window(), 65536, std::uint8_t{0});
+    std::fill_n(graphics_window(), window_bytes, std::uint8_t{0});
     set_mode(mode_text_80x25);
 }
 
-std::span<std::uint8_t, 65536> VideoCard::graphics() const {
-    return std::span<std::uint8_t, 65536>(graphics_window(), 65536);
+std::span<std::uint8_t, window_bytes> VideoCard::graphics() const {
+    return std::span<std::uint8_t, window_bytes>(graphics_window(), window_bytes);
 }
 
 void VideoCard::set_mode(std::uint8_t requested) {
@@ -26,7 +26,7 @@ void VideoCard::set_mode(std::uint8_t requested) {
     if (mode != mode_text_80x25 && mode != mode_320x200x256) return;
     mode_ = mode;
     if (!keep_memory) {
-        std::fill_n(graphics_window(), 65536, std::uint8_t{0});
+        std::fill_n(graphics_window(), window_bytes, std::uint8_t{0});
         clear_text();
     }
     cursor_column_ = cursor_row_ = 0;

@@ -7,16 +7,14 @@
 #include <string_view>
 
 #include "pc/dac.h"
+#include "pc/hardware_numbers.h"
 
 namespace pc {
-
-inline constexpr std::uint8_t mode_text_80x25 = 0x03;
-inline constexpr std::uint8_t mode_320x200x256 = 0x13;
 
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 25;
 inline constexpr std::size_t text_page_bytes = text_columns * text_rows * 2;
-inline constexpr std::size_t graphics_bytes = 320 * 200;
+inline constexpr std::size_t graphics_bytes = screen_bytes;
 inline constexpr std::uint8_t text_default_attribute = 0x07;
 
 // The graphics window is one fixed block for the whole process, so a pointer
@@ -35,7 +33,7 @@ public:
     Dac& dac() { return dac_; }
     const Dac& dac() const { return dac_; }
 
-    std::span<std::uint8_t, 65536> graphics() const;
+    std::span<std::uint8_t, window_bytes> graphics() const;
     std::span<const std::uint8_t, text_page_bytes> text_page() const { return text_; }
 
     // DOS console output through the BIOS teletype: only text mode shows it.

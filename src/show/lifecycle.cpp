@@ -1,8 +1,14 @@
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "show/show.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
+
+namespace show {
+
+using namespace drowsmere;
+using namespace effects;
 
 namespace {
 
@@ -28,7 +34,7 @@ void start_show() {
         dbuf_free();
         pc::dos_exit(1);
     }
-    set_video_mode(0x13);
+    set_video_mode(pc::mode_320x200x256);
     dbuf_clear(0);
     dbuf_present(double_buffer.block);
 }
@@ -36,13 +42,11 @@ void start_show() {
 void end_show() {
     scratch_free();
     dbuf_free();
-    set_video_mode(0x03);
+    set_video_mode(pc::mode_text_80x25);
     for (const char* line : credits) pc::dos_print(line);
     wait_ticks(20);
     pc::dos_exit(1);
 }
-
-namespace show {
 
 void main() {
     start_show();

@@ -1,30 +1,13 @@
 #include "show/picture_stage.h"
 
 #include <cstring>
-#include <string>
 
-#include "pc/platform.h"
 #include "toolkit/frame_buffer.h"
 
-bool picture_try_alloc(Picture* picture) {
-    picture->pixels = pc::dos_allocate(picture_block_bytes);
-    return picture->pixels != nullptr;
-}
+namespace show {
+
+using namespace drowsmere;
 
 void picture_to_dbuf(const Picture* picture) { std::memcpy(double_buffer.block, picture->pixels, picture_pixel_count); }
 
-void load_picture_into(const char* name, std::uint8_t* destination) {
-    const int probe = pc::dos_open(name);
-    if (probe < 0) {
-        pc::dos_print(std::string(name) + " not found\n");
-        set_video_mode(0x03);
-        pc::dos_exit(1);
-    }
-    pc::dos_close(probe);
-
-    Picture picture;
-    if (!picture_try_alloc(&picture)) pc::dos_exit(2);
-    load_pcx(name, &picture, true);
-    std::memcpy(destination, picture.pixels, picture_pixel_count);
-    picture_free(&picture);
-}
+}  // namespace show

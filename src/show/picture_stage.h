@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "toolkit/picture.h"
+#include "toolkit/picture_load.h"
+
+namespace show {
 
 inline constexpr const char* picture_file_name = "eye.dat";
 
-void load_picture_into(const char* name, std::uint8_t* destination);
-// Like picture_alloc, but silent, and it tells the caller whether the block was had.
-bool picture_try_alloc(Picture* picture);
-void picture_to_dbuf(const Picture* picture);
+void picture_to_dbuf(const drowsmere::Picture* picture);
+
+}  // namespace show

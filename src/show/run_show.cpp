@@ -10,6 +10,11 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace show {
+
+using namespace drowsmere;
+using namespace effects;
+
 // The stages in their order. Only the effects test the keyboard; the palette
 // work and the copies in between always run.
 void run_show() {
@@ -33,3 +38,5 @@ void run_show() {
     wobble(screen, double_buffer.block, 3, 1);
     fade_down();
 }
+
+}  // namespace show

@@ -4,6 +4,8 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace drowsmere {
+
 const std::uint8_t* const rom_font = pc::bios_font();
 
 namespace {
@@ -104,3 +106,5 @@ void dbuf_draw_char(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint
 void dbuf_draw_text(std::int16_t x, std::int16_t y, std::uint8_t index, const char* text, bool transparent) {
     if (double_buffer.block) draw_text_on(double_buffer.block, x, y, index, text, transparent);
 }
+
+}  // namespace drowsmere

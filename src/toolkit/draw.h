@@ -7,7 +7,11 @@
 // operation on `double_buffer` does nothing while it has no block.
 #include <cstdint>
 
-inline constexpr std::uint16_t screen_width = 320;
+#include "pc/hardware_numbers.h"
+
+namespace drowsmere {
+
+inline constexpr std::uint16_t screen_width = pc::screen_width;
 
 // The offset of (x, y) on a 320-wide surface, in 16-bit arithmetic.
 constexpr std::uint16_t pixel_offset(std::int16_t x, std::int16_t y) {
@@ -38,3 +42,5 @@ void draw_char(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t i
 void draw_text(std::int16_t x, std::int16_t y, std::uint8_t index, const char* text, bool transparent);
 void dbuf_draw_char(std::int16_t x, std::int16_t y, std::uint8_t code, std::uint8_t index, bool transparent);
 void dbuf_draw_text(std::int16_t x, std::int16_t y, std::uint8_t index, const char* text, bool transparent);
+
+}  // namespace drowsmere

@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 #include "toolkit/hardware.h"
+
+namespace drowsmere {
 
 FrameBuffer double_buffer = {nullptr, 200, 32000};
 
 namespace {
-constexpr std::uint32_t line_bytes = 320;
+constexpr std::uint32_t line_bytes = pc::screen_width;
 }
 
 bool frame_buffer_alloc(FrameBuffer& buffer, std::uint16_t lines) {
@@ -37,3 +40,5 @@ bool dbuf_alloc(std::uint16_t lines) { return frame_buffer_alloc(double_buffer, 
 void dbuf_clear(std::uint8_t index) { frame_buffer_clear(double_buffer, index); }
 void dbuf_present(const std::uint8_t* source) { frame_buffer_present(double_buffer, source); }
 void dbuf_free() { frame_buffer_free(double_buffer); }
+
+}  // namespace drowsmere

@@ -2,42 +2,36 @@
 
 #include <cstdlib>
 
+#include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 
-namespace {
-constexpr std::uint16_t dac_pixel_mask = 0x3C6;
-constexpr std::uint16_t dac_read_index = 0x3C7;
-constexpr std::uint16_t dac_write_index = 0x3C8;
-constexpr std::uint16_t dac_data = 0x3C9;
-constexpr std::uint16_t input_status_1 = 0x3DA;
-constexpr std::uint8_t vertical_retrace_bit = 0x08;
-}  // namespace
+namespace drowsmere {
 
 std::uint8_t* const screen = pc::video_memory();
 
 void set_video_mode(std::uint8_t mode) { pc::bios_set_video_mode(mode); }
 
 void set_dac_entry(std::uint8_t index, const DacColour* colour) {
-    pc::out_port(dac_pixel_mask, 0xFF);
-    pc::out_port(dac_write_index, index);
-    pc::out_port(dac_data, colour->red);
-    pc::out_port(dac_data, colour->green);
-    pc::out_port(dac_data, colour->blue);
+    pc::out_port(pc::port_dac_pixel_mask, 0xFF);
+    pc::out_port(pc::port_dac_write_index, index);
+    pc::out_port(pc::port_dac_data, colour->red);
+    pc::out_port(pc::port_dac_data, colour->green);
+    pc::out_port(pc::port_dac_data, colour->blue);
 }
 
 void get_dac_entry(std::uint8_t index, DacColour* colour) {
-    pc::out_port(dac_pixel_mask, 0xFF);
-    pc::out_port(dac_read_index, index);
-    colour->red = pc::in_port(dac_data);
-    colour->green = pc::in_port(dac_data);
-    colour->blue = pc::in_port(dac_data);
+    pc::out_port(pc::port_dac_pixel_mask, 0xFF);
+    pc::out_port(pc::port_dac_read_index, index);
+    colour->red = pc::in_port(pc::port_dac_data);
+    colour->green = pc::in_port(pc::port_dac_data);
+    colour->blue = pc::in_port(pc::port_dac_data);
 }
 
 void wait_retrace() {
     // Wait out a retrace already in progress, then catch the start of the next.
-    while (pc::in_port(input_status_1) & vertical_retrace_bit) {
+    while (pc::in_port(pc::port_input_status_1) & pc::status_vertical_retrace) {
     }
-    while (!(pc::in_port(input_status_1) & vertical_retrace_bit)) {
+    while (!(pc::in_port(pc::port_input_status_1) & pc::status_vertical_retrace)) {
     }
 }
 
@@ -51,3 +45,9 @@ void wait_ticks(std::uint16_t n) {
 }
 
 bool key_waiting() { return pc::dos_key_waiting(); }
+
+void dos_print(const char* text) { pc::dos_print(text); }
+
+void dos_exit(int status) { pc::dos_exit(status); }
+
+}  // namespace drowsmere

@@ -3,6 +3,8 @@
 // the vertical retrace, the BIOS tick count and the keyboard status.
 #include <cstdint>
 
+namespace drowsmere {
+
 // VGA mode-13h video memory at A000:0000; pixel (x, y) is the byte at y * 320 + x.
 extern std::uint8_t* const screen;
 
@@ -20,3 +22,11 @@ void wait_retrace();
 // Returns once the tick count has moved `n` ticks from its value at the call.
 void wait_ticks(std::uint16_t n);
 bool key_waiting();
+
+// DOS standard output: the text screen shows it in text mode, and it goes to
+// the process's standard output.
+void dos_print(const char* text);
+// Ends the program at once with `status` (0-255), as the DOS exit call does.
+[[noreturn]] void dos_exit(int status);
+
+}  // namespace drowsmere

@@ -4,6 +4,8 @@
 
 #include "pc/platform.h"
 
+namespace drowsmere {
+
 namespace {
 
 constexpr int run_header = 192;
@@ -66,3 +68,5 @@ void load_pcx(const char* name, Picture* picture, bool apply_palette) {
 void picture_free(Picture* picture) { pc::dos_release(picture->pixels); }
 
 void picture_show(const Picture* picture) { std::memcpy(screen, picture->pixels, picture_pixel_count); }
+
+}  // namespace drowsmere

@@ -3,9 +3,12 @@
 // values, and the decoded 320x200 pixels.
 #include <cstdint>
 
+#include "pc/hardware_numbers.h"
 #include "toolkit/hardware.h"
 
-inline constexpr std::uint32_t picture_pixel_count = 64000;
+namespace drowsmere {
+
+inline constexpr std::uint32_t picture_pixel_count = pc::screen_bytes;
 // The pixels and one byte more, which receives the first byte after the image
 // data (normally the palette marker 12).
 inline constexpr std::uint32_t picture_block_bytes = picture_pixel_count + 1;
@@ -23,3 +26,5 @@ void picture_alloc(Picture* picture);
 void load_pcx(const char* name, Picture* picture, bool apply_palette);
 void picture_free(Picture* picture);
 void picture_show(const Picture* picture);
+
+}  // namespace drowsmere

@@ -4,6 +4,10 @@
 // each draw returns bits 16-30 of the new state (0 to 32767).
 #include <cstdint>
 
+namespace drowsmere {
+
 extern std::uint32_t random_state;  // 1 when the program starts
 
 std::uint16_t next_random();
+
+}  // namespace drowsmere

@@ -5,6 +5,8 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+namespace drowsmere {
+
 std::uint16_t sprite_width = 16;
 std::uint16_t sprite_height = 16;
 
@@ -134,3 +136,5 @@ void dbuf_sprite_draw_scaled(const Sprite* sprite, float size) {
         source_row = static_cast<std::uint16_t>(static_cast<int>(ysum) * sprite_width);
     }
 }
+
+}  // namespace drowsmere

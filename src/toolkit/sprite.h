@@ -15,6 +15,8 @@
 
 #include "toolkit/picture.h"
 
+namespace drowsmere {
+
 extern std::uint16_t sprite_width;   // 16
 extern std::uint16_t sprite_height;  // 16
 
@@ -35,13 +37,17 @@ struct Sprite {
     std::uint8_t* background;   // sprite_width * sprite_height + 1 bytes
 };
 
-// u1 and u2 go to user[0] and user[1], u3 to user[3] and u4 to user[2].
+// u1 and u2 go to user[0] and user[1], u3 to user[3] and u4 to user[2]. The
+// background block is taken here; when none can be had it is null, and the
+// background operations skip it.
 void sprite_init(Sprite* sprite, std::int16_t x, std::int16_t y, std::uint16_t u1, std::uint16_t u2,
                  std::uint16_t u3, std::uint16_t u4);
+// Gives back the background and frame blocks; the pointers are kept.
 void sprite_free(Sprite* sprite);
 // Cuts cell (column, row) of the sheet into frames[slot]. A slot outside the
 // 24 is ignored; a frame already in the slot is released first; a sheet
-// without pixels leaves the new frame blank (all transparent).
+// without pixels leaves the new frame blank (all transparent); a frame block
+// that cannot be had leaves the slot null.
 void sprite_grab_frame(const Picture* sheet, Sprite* sprite, std::uint16_t slot, std::uint16_t column,
                        std::uint16_t row);
 
@@ -56,3 +62,5 @@ void dbuf_sprite_restore_bg(const Sprite* sprite);
 void dbuf_sprite_draw(const Sprite* sprite);
 // frames[current] as a trunc(size) x trunc(size) square at (x, y) in double_buffer.
 void dbuf_sprite_draw_scaled(const Sprite* sprite, float size);
+
+}  // namespace drowsmere

@@ -6,6 +6,8 @@
 #include "toolkit/hardware.h"
 #include "toolkit/random.h"
 
+namespace drowsmere {
+
 TransitionPacing transition_pacing = {0, 0};
 
 namespace {
@@ -125,3 +127,5 @@ void melt() {
         pacer.step();
     }
 }
+
+}  // namespace drowsmere

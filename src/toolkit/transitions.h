@@ -4,6 +4,8 @@
 // a random dissolve, a diagonal dissolve and a melt. None reads the keyboard.
 #include <cstdint>
 
+namespace drowsmere {
+
 // The fade waits 2 ticks after each of its steps; the other three run at the
 // speed of the processor unless a program asks them to stop for a retrace
 // now and then, so that a person can watch them (0 = never, the default).
@@ -23,3 +25,5 @@ void random_dissolve();
 void diagonal_dissolve();
 // The screen runs down in 160 two-pixel-wide columns over 1,799 frames.
 void melt();
+
+}  // namespace drowsmere

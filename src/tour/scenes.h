@@ -12,12 +12,12 @@ void text_scene();
 // hline, vline and hline_words, with the word stores' effect beside each span.
 void span_scene();
 // Sprites from the sheet moving on `screen` over saved and restored backgrounds.
-void sprite_motion_scene(const Picture* sheet);
+void sprite_motion_scene(const drowsmere::Picture* sheet);
 // One sprite drawn scaled into the double buffer, growing and shrinking.
-void sprite_scaling_scene(const Picture* sheet);
+void sprite_scaling_scene(const drowsmere::Picture* sheet);
 // Two sprites meeting, and what sprite_collide says about them.
-void sprite_collision_scene(const Picture* sheet);
+void sprite_collision_scene(const drowsmere::Picture* sheet);
 // The four transitions, each clearing a full picture of sprites.
-void transition_scenes(const Picture* sheet);
+void transition_scenes(const drowsmere::Picture* sheet);
 
 }  // namespace tour

@@ -3,6 +3,8 @@
 #include "tour/stage.h"
 
 namespace tour {
+
+using namespace drowsmere;
 namespace {
 
 constexpr int loupe_scale = 5;

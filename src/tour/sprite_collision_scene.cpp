@@ -7,6 +7,8 @@
 #include "tour/stage.h"
 
 namespace tour {
+
+using namespace drowsmere;
 namespace {
 
 // A mover and a sprite it runs into, on the double buffer.

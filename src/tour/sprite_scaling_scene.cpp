@@ -7,6 +7,8 @@
 #include "tour/stage.h"
 
 namespace tour {
+
+using namespace drowsmere;
 namespace {
 
 constexpr float smallest = 4.0f;

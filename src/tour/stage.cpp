@@ -6,6 +6,8 @@
 
 namespace tour {
 
+using namespace drowsmere;
+
 void hold(int retraces) {
     for (int i = 0; i < retraces; ++i) wait_retrace();
 }

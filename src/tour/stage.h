@@ -47,13 +47,13 @@ std::int16_t centred_x(const char* text);
 
 // All 256 DAC entries, kept to be put back after a fade.
 struct SavedPalette {
-    std::array<DacColour, 256> entries;
+    std::array<drowsmere::DacColour, 256> entries;
 };
 SavedPalette save_palette();
 void restore_palette(const SavedPalette& palette);
 
 // A sprite at (x, y) with `count` frames cut from the sheet's `row`, starting at `first_column`.
-Sprite cast_sprite(const Picture* sheet, std::int16_t x, std::int16_t y, std::uint16_t row,
+drowsmere::Sprite cast_sprite(const drowsmere::Picture* sheet, std::int16_t x, std::int16_t y, std::uint16_t row,
                    std::uint16_t first_column, std::uint16_t count);
 
 }  // namespace tour

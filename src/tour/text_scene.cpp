@@ -5,6 +5,8 @@
 #include "tour/stage.h"
 
 namespace tour {
+
+using namespace drowsmere;
 namespace {
 
 constexpr const char* sample = "Sphinx of black quartz, judge my vow!";

@@ -7,6 +7,8 @@
 #include "tour/stage.h"
 
 namespace tour {
+
+using namespace drowsmere;
 namespace {
 
 constexpr int title_scale = 5;

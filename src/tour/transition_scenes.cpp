@@ -4,6 +4,8 @@
 #include "tour/stage.h"
 
 namespace tour {
+
+using namespace drowsmere;
 namespace {
 
 // How the tour paces the transitions that have no pacing of their own: a

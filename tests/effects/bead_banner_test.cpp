@@ -9,9 +9,13 @@
 #include "effects/recorded_run.h"
 #include "pc/default_palette.h"
 #include "pc/timeline.h"
+#include "support/fresh_guest.h"
 #include "support/guest_run.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
+
+using namespace drowsmere;
+using namespace effects;
 
 namespace {
 
@@ -19,11 +23,11 @@ using testing_support::GuestMachine;
 
 constexpr std::uint8_t untouched = 7;  // no shade + 16 is 7
 
+// The generator's state after `draws` draws from the unseeded state 1,
+// worked out apart from the toolkit's generator.
 std::uint32_t state_after_draws(int draws) {
-    random_state = 1;
-    for (int i = 0; i < draws; ++i) next_random();
-    const std::uint32_t state = random_state;
-    random_state = 1;
+    std::uint32_t state = 1;
+    for (int i = 0; i < draws; ++i) state = state * 214013u + 2531011u;
     return state;
 }
 
@@ -36,7 +40,7 @@ struct BannerRun {
 
 BannerRun run_banner(std::uint8_t block, std::uint16_t frames, pc::Time key_at = testing_support::no_key) {
     BannerRun run;
-    random_state = 1;
+    testing_support::fresh_guest_state();
     auto recorded = testing_support::run_recorded([&] {
         set_video_mode(0x13);
         dbuf_alloc(200);
@@ -48,7 +52,6 @@ BannerRun run_banner(std::uint8_t block, std::uint16_t frames, pc::Time key_at =
     run.result = recorded.result;
     run.random_state_after = random_state;
     run.shown = std::move(recorded.distinct);
-    random_state = 1;
     return run;
 }
 
@@ -113,7 +116,6 @@ TEST(BeadBanner, OffsetsWrapWithinTheBuffersWindow) {
         }
         dbuf_free();
     });
-    random_state = 1;
     bool wrapped = false;
     for (std::uint32_t o = 0; o < 65536; ++o) {
         const auto shifted = static_cast<std::uint16_t>(o + moved * 320);

@@ -6,6 +6,9 @@
 #include "support/guest_run.h"
 #include "toolkit/frame_buffer.h"
 
+using namespace drowsmere;
+using namespace effects;
+
 namespace {
 
 using testing_support::GuestMachine;

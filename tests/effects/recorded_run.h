@@ -18,13 +18,13 @@ struct RecordedRun {
 inline constexpr pc::Time no_key = -1;
 
 inline RecordedRun run_recorded(const std::function<void()>& code, pc::Time key_at = no_key,
-                                pc::MachineConfig config = {}) {
+                                pc::MachineConfig config = {}, Ending expected = returns) {
     GuestMachine guest(std::move(config));
     RecordingDisplay display;
     guest.machine.attach(display);
     if (key_at != no_key) guest.machine.keyboard().schedule(key_at, {0x39, ' '});
     RecordedRun run;
-    run.result = guest.run(code);
+    run.result = guest.run(code, expected);
     run.distinct = display.distinct();
     run.frames = std::move(display.frames);
     return run;

@@ -1,7 +1,7 @@
 #pragma once
-// The wobble exactly as it is described: pixel by pixel in screen order, the
-// phase tested at every pixel. The effect itself is restructured for speed;
-// this is what it must match byte for byte.
+// The wobble's reference model: the effect written the plain way, pixel by
+// pixel in screen order with the phase tested at every pixel. The effect
+// itself is restructured for speed; this is what it must match byte for byte.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +15,7 @@ inline constexpr std::size_t wobble_image = 64000;
 // One frame at wave angle a, with the phase carried in and out.
 inline void reference_wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t a,
                                    std::uint8_t mode, std::uint8_t& phase) {
-    const auto S = [](int i) { return static_cast<int>(sine_table.at(static_cast<std::size_t>(i))); };
+    const auto S = [](int i) { return static_cast<int>(effects::sine_table.at(static_cast<std::size_t>(i))); };
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             int d;

@@ -4,6 +4,8 @@
 
 #include "effects/sine_table.h"
 
+using namespace effects;
+
 namespace {
 
 TEST(SineTable, TellingEntries) {

@@ -2,16 +2,20 @@
 // its pacing, and the one frame it always shows.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <cstring>
 #include <random>
 
 #include "effects/recorded_run.h"
 #include "effects/stretch_reveal.h"
 #include "pc/timeline.h"
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
 #include "support/guest_run.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
+
+using namespace drowsmere;
+using namespace effects;
 
 namespace {
 
@@ -94,7 +98,7 @@ TEST(StretchReveal, AFrameLeavesWhatItsTwoLineCopiesWouldHaveLeft) {
         scratch_alloc(200);
         std::mt19937 generator(9);
         for (int i = 0; i < 64000; ++i) scratch_buffer.block[i] = static_cast<std::uint8_t>(generator());
-        for (std::uint16_t n : {1, 2, 101, 150, 197, 198}) {
+        for (std::uint16_t n : std::initializer_list<std::uint16_t>{1, 2, 101, 150, 197, 198}) {
             for (int i = 0; i < 64000; ++i) double_buffer.block[i] = static_cast<std::uint8_t>(generator());
             Image expected(double_buffer.block, double_buffer.block + 64320);
             for (int m = n; m >= 1; --m) std::memcpy(expected.data() + m * 320, scratch_buffer.block + n * 320, 640);
@@ -103,7 +107,7 @@ TEST(StretchReveal, AFrameLeavesWhatItsTwoLineCopiesWouldHaveLeft) {
         }
         // Frames without two lines of the image to copy leave it alone.
         const Image before(double_buffer.block, double_buffer.block + 65536);
-        for (std::uint16_t n : {0, 199, 200, 65535}) {
+        for (std::uint16_t n : std::initializer_list<std::uint16_t>{0, 199, 200, 65535}) {
             stretch_reveal_frame(n);
             ASSERT_EQ(Image(double_buffer.block, double_buffer.block + 65536), before) << "n = " << n;
         }

@@ -1,7 +1,8 @@
-// The wobble: its fast frames against the pixel-by-pixel description, its
+// The wobble: its fast frames against the reference model, its
 // wrap-around reads, the phase rule across passes, pacing and the key.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <algorithm>
 #include <random>
 
@@ -13,6 +14,9 @@
 #include "pc/timeline.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
+
+using namespace drowsmere;
+using namespace effects;
 
 namespace {
 
@@ -40,13 +44,13 @@ protected:
     void SetUp() override { build_sine_table(); }
 };
 
-// How each way of calling a frame corresponds to the description's mode and phase.
+// How each way of calling a frame corresponds to the reference model's mode and phase.
 struct FrameKind {
     const char* name;
     WobbleFormula formula;
     bool skip_first_pixel;
     std::uint8_t mode;
-    std::uint8_t phase;  // the phase the description would start the frame with
+    std::uint8_t phase;  // the phase the reference model would start the frame with
 };
 
 constexpr FrameKind frame_kinds[] = {
@@ -57,7 +61,7 @@ constexpr FrameKind frame_kinds[] = {
     {"mode 1, phase wrapping", WobbleFormula::rows_columns_and_bend, true, 1, 8},
 };
 
-TEST_F(Wobble, EveryFrameMatchesThePixelByPixelDescription) {
+TEST_F(Wobble, EveryFrameMatchesTheReferenceModel) {
     const auto source = noise(wobble_window, 1);
     const auto before = noise(wobble_window, 2);
     for (const FrameKind& kind : frame_kinds) {
@@ -76,7 +80,7 @@ TEST_F(Wobble, ADestinationInsideTheSourceWindowReadsItsOwnEarlierWrites) {
     // Offset 0 is the window itself; offset 5,000 starts the image inside it.
     for (std::size_t offset : {std::size_t{0}, std::size_t{5000}}) {
         for (const FrameKind& kind : frame_kinds) {
-            for (std::uint16_t a : {0, 90, 270}) {
+            for (std::uint16_t a : std::initializer_list<std::uint16_t>{0, 90, 270}) {
                 auto fast = noise(wobble_window + offset, 3);
                 auto expected = fast;
                 wobble_frame(fast.data() + offset, fast.data(), a, kind.formula, kind.skip_first_pixel);
@@ -135,7 +139,7 @@ TEST_F(Wobble, TheBendTakesColumnNinetyFrom127RowsHigher) {
     const auto source = noise(wobble_window, 5);
     std::vector<std::uint8_t> moved(wobble_window);
     for (std::size_t o = 0; o < wobble_window; ++o) moved[o] = source[static_cast<std::uint16_t>(o - 40640)];
-    for (std::uint16_t a : {0, 40, 200, 350}) {
+    for (std::uint16_t a : std::initializer_list<std::uint16_t>{0, 40, 200, 350}) {
         std::vector<std::uint8_t> bent(wobble_window), unbent(wobble_window);
         wobble_frame(bent.data(), source.data(), a, WobbleFormula::rows_columns_and_bend, false);
         wobble_frame(unbent.data(), moved.data(), a, WobbleFormula::rows_and_columns, false);

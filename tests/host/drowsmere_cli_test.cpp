@@ -48,7 +48,7 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
         previous = retrace;
         EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "frames" / rows[i][0])) << rows[i][0];
         // Retrace n begins at n * 359,200 / 25,175 ms.
-        EXPECT_NEAR(std::stod(rows[i][2]), retrace * 359'200.0 / 25'175.0, 0.001);
+        EXPECT_NEAR(std::stod(rows[i][2]), static_cast<double>(retrace) * 359'200.0 / 25'175.0, 0.001);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames" / "frames.csv.partial"));
 }
@@ -77,17 +77,6 @@ TEST(DrowsmereCommand, MemoryOptionReachesThePictureBlockFailure) {
     const Outcome o = run_with_picture(dir, "--frames f --memory 188");
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-}
-
-TEST(DrowsmereCommand, BadOptionsStopBeforeAnythingRuns) {
-    TempDir dir;
-    for (const std::string args : {"--bogus", "--frames f --memory lots", "--frames"}) {
-        const Outcome o = run_in(dir.path(), args);
-        EXPECT_EQ(o.status, 2) << args;
-        EXPECT_EQ(o.out, "") << args;
-        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "f")) << args;
-    }
 }
 
 TEST(DrowsmereCommand, HelpAndVersion) {

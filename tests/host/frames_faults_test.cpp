@@ -13,8 +13,12 @@
 
 #include "show/show.h"
 #include "support/command_run.h"
+#include "support/fresh_guest.h"
 #include "support/guest_run.h"
 #include "toolkit/random.h"
+
+using namespace drowsmere;
+using namespace show;
 
 namespace {
 
@@ -51,17 +55,16 @@ void expect_failed_run(const CommandOutcome& o, const fs::path& frames, int stat
 struct ShowTiming {
     std::uint64_t scan_outs;
     pc::Time end;
-    std::optional<int> status;
 };
 
 ShowTiming time_show(std::uint16_t tick_start) {
     pc::MachineConfig config;
     config.current_directory = DROWSMERE_ASSETS_DIR;
     config.tick_start = tick_start;
+    testing_support::fresh_guest_state();
     testing_support::GuestMachine guest(config);
-    random_state = 1;
-    const auto result = guest.run([] { show::main(); });
-    return {guest.machine.retraces_shown(), result.time_after, result.exit_status};
+    const auto result = guest.run([] { show::main(); }, testing_support::exits_with(1));
+    return {guest.machine.retraces_shown(), result.time_after};
 }
 
 // Starts just short of the wrap, at it, and on the signed 16-bit boundary of
@@ -70,10 +73,9 @@ constexpr std::uint16_t wrapping_starts[] = {65530, 65535, 65520, 65200, 65000, 
 
 TEST(TickWrap, TheShowTakesTheSameRetracesWhereverTheCountStarts) {
     const ShowTiming reference = time_show(0);
-    ASSERT_EQ(reference.status, 1);
     for (const std::uint16_t start : wrapping_starts) {
+        SCOPED_TRACE(start);
         const ShowTiming timing = time_show(start);
-        EXPECT_EQ(timing.status, 1) << start;
         EXPECT_EQ(timing.scan_outs, reference.scan_outs) << start;
         EXPECT_EQ(timing.end, reference.end) << start;
     }

@@ -1,26 +1,21 @@
 // --record as a user runs it, against the frame export of the same run.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <fstream>
-#include <sstream>
-
-#include <png.h>
 
 #include "gif_decoded.h"
+#include "support/command_run.h"
 #include "support/guest_run.h"
+#include "support/picture_files.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-int run_show(const std::filesystem::path& dir, const std::string& arguments) {
-    const std::string command = "cd '" + dir.string() + "' && '" + DROWSMERE_BINARY_DIR + "/drowsmere' --dir '" +
-                                DROWSMERE_ASSETS_DIR + "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+// The show with our own picture, run in `dir`.
+int run_show(const std::filesystem::path& dir, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--dir", DROWSMERE_ASSETS_DIR});
+    return testing_support::run_command("drowsmere", dir, arguments).status;
 }
 
 struct ExportedFrame {
@@ -29,48 +24,41 @@ struct ExportedFrame {
     std::string mode;
 };
 
+// The frame export's index: file,retrace,time_ms,mode after a header.
 std::vector<ExportedFrame> read_index(const std::filesystem::path& csv) {
-    std::ifstream in(csv);
     std::vector<ExportedFrame> frames;
-    std::string line;
-    std::getline(in, line);  // the header
-    while (std::getline(in, line)) {
-        std::stringstream s(line);
-        std::string file, retrace, time, mode;
-        std::getline(s, file, ',');
-        std::getline(s, retrace, ',');
-        std::getline(s, time, ',');
-        std::getline(s, mode, ',');
-        frames.push_back({file, std::stod(time), mode});
+    const auto rows = testing_support::read_csv(csv);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].size() != 4) {
+            ADD_FAILURE() << "row " << i << " of " << csv << " has " << rows[i].size() << " cells";
+            continue;
+        }
+        frames.push_back({rows[i][0], std::stod(rows[i][2]), rows[i][3]});
     }
     return frames;
 }
 
 // An exported frame as RGB, scaled to the recording's 640x400 screen.
 std::vector<host::Rgb8> read_png_on_gif_screen(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    const auto picture = testing_support::read_png(path);
+    if (!picture) {
         ADD_FAILURE() << "cannot read " << path;
         return {};
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<host::Rgb8> pixels(static_cast<std::size_t>(image.width * image.height));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        ADD_FAILURE() << "cannot decode " << path;
-        return {};
-    }
-    const int sx = 640 / static_cast<int>(image.width), sy = 400 / static_cast<int>(image.height);
+    const int sx = 640 / picture->width, sy = 400 / picture->height;
     std::vector<host::Rgb8> screen(640 * 400);
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 640; ++x)
-            screen[static_cast<std::size_t>(y * 640 + x)] = pixels[static_cast<std::size_t>((y / sy) * static_cast<int>(image.width) + x / sx)];
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const testing_support::Rgb p = picture->at(x / sx, y / sy);
+            screen[static_cast<std::size_t>(y * 640 + x)] = {p.red, p.green, p.blue};
+        }
+    }
     return screen;
 }
 
 TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
     TempDir dir;
-    ASSERT_EQ(run_show(dir.path(), "--frames frames --record show.gif"), 1);
+    ASSERT_EQ(run_show(dir.path(), {"--frames", "frames", "--record", "show.gif"}), 1);
     const auto exported = read_index(dir.path() / "frames" / "frames.csv");
     ASSERT_FALSE(exported.empty());
     const auto gif = gif_testing::decode_gif(dir.path() / "show.gif");
@@ -117,16 +105,11 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
 TEST(RecordCommand, AnEarlyExitRecordsWhatWasShownOrNothing) {
     TempDir dir;
     // No picture to load: the program exits before the first retrace.
-    const std::string command = "cd '" + dir.path().string() + "' && '" + DROWSMERE_BINARY_DIR +
-                                "/drowsmere' --record none.gif >out.txt 2>err.txt </dev/null";
-    const int raw = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << "the program's own status";
+    const auto o = testing_support::run_command("drowsmere", dir.path(), {"--record", "none.gif"});
+    EXPECT_EQ(o.status, 1) << "the program's own status";
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif.partial"));
-    std::ifstream err(dir.path() / "err.txt");
-    std::stringstream text;
-    text << err.rdbuf();
-    EXPECT_NE(text.str().find("none.gif was not written"), std::string::npos) << text.str();
+    EXPECT_NE(o.err.find("none.gif was not written"), std::string::npos) << o.err;
 }
 
 }  // namespace

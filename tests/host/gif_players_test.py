@@ -13,6 +13,9 @@ import tempfile
 import time
 
 SKIP = 77
+# Nothing here may reach the desktop the test was started from: the browser is headless.
+for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+    os.environ.pop(variable, None)
 failures = []
 
 

@@ -15,6 +15,8 @@
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using gif_testing::decode_gif;
@@ -248,7 +250,7 @@ TEST(GifRecorder, AFolderItCannotWriteInFailsAtTheStart) {
     EXPECT_THROW(host::GifRecorder(dir.path() / "missing" / "x.gif"), host::FrontEndError);
 }
 
-void interrupted_program() {
+int interrupted_program() {
     set_video_mode(0x13);
     wait_retrace();
     screen[0] = 1;
@@ -256,6 +258,7 @@ void interrupted_program() {
     std::raise(SIGINT);
     wait_retrace();
     ADD_FAILURE() << "the program went on after the interrupt";
+    return 0;
 }
 
 TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
@@ -268,6 +271,9 @@ TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";
     EXPECT_NE(err.find("interrupted.gif was not written"), std::string::npos) << err;
+    // The stop belonged to that run: a program run after it is not stopped.
+    pc::Machine next;
+    EXPECT_NO_THROW(next.check_stop());
 }
 
 }  // namespace

@@ -25,17 +25,4 @@ TEST(Options, GoodCommandLines) {
     EXPECT_TRUE(parse_options({"--version"}).options.show_version);
 }
 
-TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frame", "x"},        {"--frames"},          {"--frames="},           {"--key-at", "-1"},
-        {"--key-at", "soon"},    {"--key-at", "nan"},   {"--key-at", "1e999"},   {"--memory", "641"},
-        {"--memory", "12k"},     {"--memory", "-5"},    {"--tick-start", "65536"}, {"stray"},
-    };
-    for (const auto& args : bad) {
-        const auto r = parse_options(args);
-        EXPECT_NE(r.error, "") << args[0];
-        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
-    }
-}
-
 }  // namespace

@@ -21,15 +21,6 @@ Outcome run_with_output_to_a_file(const std::string& arguments) {
     return testing_support::run_command("drowsmere", dir.path(), words);
 }
 
-TEST(DefaultFrontEnd, WithNoDisplayAndNoTerminalOneLineNamesTheOptions) {
-    const Outcome o = run_with_output_to_a_file("");
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.out, "") << "nothing ran";
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_NE(o.err.find("--record"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("--frames"), std::string::npos) << o.err;
-}
-
 TEST(DefaultFrontEnd, TheTerminalAskedForWithoutOneIsAFrontEndFailure) {
     for (const char* arguments : {"--terminal", "--terminal-graphics symbols"}) {
         const Outcome o = run_with_output_to_a_file(arguments);

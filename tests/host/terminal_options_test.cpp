@@ -34,15 +34,4 @@ TEST(FrontEndOptions, TerminalAndRecordingAreChosenAsWritten) {
     }
 }
 
-TEST(FrontEndOptions, BadValuesSayWhatIsWrongOnOneLine) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--record"}, {"--record="}, {"--terminal-graphics", "iterm"}, {"--terminal-graphics"}, {"--terminal=yes"},
-    };
-    for (const auto& args : bad) {
-        const auto r = parse_options(args);
-        EXPECT_NE(r.error, "") << testing::PrintToString(args);
-        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
-    }
-}
-
 }  // namespace

@@ -9,10 +9,14 @@ set -uo pipefail
 drowsmere=$(realpath "$1")
 assets=$(realpath "$2")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+# Our own tmux server (-S below), and nothing of the desktop or terminal the
+# test was started from reaches the pane: the show must pick the terminal.
+unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE
 
 work=$(mktemp -d)
-socket="drowsmere-test-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+# A server of our own on a socket in our own folder, never the user's.
+socket="$work/tmux.socket"
+tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 cleanup() { tmux_ kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
@@ -38,7 +42,7 @@ wait_for test -s "$work/before.txt" || fail "the shell in the pane did not start
 tmux_ send-keys -t show "'$drowsmere' --dir '$assets'; echo \$? >status.txt; stty -a >after.txt" Enter
 if wait_for pane_flag alternate_on 1; then
     # A picture or the credits page is drawn: the pane is not blank.
-    wait_for bash -c "tmux -L '$socket' capture-pane -p -t show | grep -q '[^[:space:]]'" ||
+    wait_for bash -c "tmux -S '$socket' capture-pane -p -t show | grep -q '[^[:space:]]'" ||
         fail "nothing was drawn on the alternate screen"
     tmux_ send-keys -t show x
 fi

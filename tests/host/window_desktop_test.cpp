@@ -5,16 +5,10 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <png.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -25,18 +19,21 @@
 #include "host/run_program.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
+#include "support/picture_files.h"
+#include "support/virtual_desktop.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::TempDir;
+using testing_support::VirtualDesktop;
+using Picture = testing_support::RgbPicture;
+using testing_support::Rgb;
+using testing_support::read_png;
+using testing_support::read_xwd;
 
 // Generous: nothing here may depend on how fast the machine is.
 constexpr auto patience = 60s;
-
-bool on_path(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,165 +42,32 @@ std::string slurp(const std::filesystem::path& path) {
     return s.str();
 }
 
-// A child process with its standard output and error in files.
+// A program on the test's desktop, left running while the test acts on it.
 class Child {
 public:
-    Child(const std::vector<std::string>& argv, const std::filesystem::path& folder, const std::string& display) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            const int in = open("/dev/null", O_RDONLY);
-            const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (display.empty())
-                unsetenv("DISPLAY");
-            else
-                setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("WAYLAND_DISPLAY");
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (running()) {
-            kill(pid_, SIGKILL);
-            kill(pid_, SIGCONT);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool running() {
-        if (status_) return false;
-        int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-        return !status_;
-    }
+    Child(const std::string& program, const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+          const VirtualDesktop& desktop)
+        : command_(program, folder, arguments, desktop.on_it(limit())) {}
+    bool running() { return command_.running(); }
     // The exit status (1000 + signal when killed); empty when it did not end in time.
     std::optional<int> wait_for_exit() {
-        const auto give_up = std::chrono::steady_clock::now() + patience;
-        while (running() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
-        return status_;
+        outcome_ = command_.wait();
+        if (outcome_->timed_out) return std::nullopt;
+        return outcome_->signal ? 1000 + outcome_->signal : outcome_->status;
     }
-    void signal(int number) { kill(pid_, number); }
+    void signal(int number) const { command_.signal(number); }
+    std::string out() const { return outcome_ ? outcome_->out : command_.out_so_far(); }
+    std::string err() const { return outcome_ ? outcome_->err : command_.err_so_far(); }
 
 private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-// An X server with no screen, on a display number it picks itself.
-class VirtualDesktop {
-public:
-    VirtualDesktop() {
-        int pipe_ends[2];
-        if (pipe(pipe_ends) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipe_ends[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(pipe_ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipe_ends[1]);
-        // Xvfb writes its display number once it takes connections.
-        std::string number;
-        char c;
-        while (read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
-        close(pipe_ends[0]);
-        if (!number.empty()) display_ = ":" + number;
+    static testing_support::CommandOptions limit() {
+        testing_support::CommandOptions options;
+        options.limit = std::chrono::duration_cast<std::chrono::seconds>(patience);
+        return options;
     }
-    ~VirtualDesktop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDesktop(const VirtualDesktop&) = delete;
-    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
-
-    const std::string& display() const { return display_; }
-
-    // Runs a command on this desktop; its standard output.
-    std::string run(const std::string& command) const {
-        std::string output;
-        if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-            pclose(pipe);
-        }
-        return output;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
+    testing_support::RunningCommand command_;
+    std::optional<testing_support::CommandOutcome> outcome_;
 };
-
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
-}
-
-// A window's contents as xwd dumps them (true colour, 32 bits a pixel).
-std::optional<Picture> read_xwd(const std::string& bytes) {
-    if (bytes.size() < 100) return std::nullopt;
-    auto field = [&](int index) { return big_endian_word(bytes, static_cast<std::size_t>(index) * 4); };
-    const std::uint32_t header_size = field(0), width = field(4), height = field(5), byte_order = field(7);
-    const std::uint32_t bits_per_pixel = field(11), bytes_per_line = field(12);
-    const std::uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16), colours = field(19);
-    if (bits_per_pixel != 32 || red_mask != 0xFF0000 || green_mask != 0xFF00 || blue_mask != 0xFF) return std::nullopt;
-    const std::size_t data = header_size + static_cast<std::size_t>(colours) * 12;
-    if (bytes.size() < data + static_cast<std::size_t>(bytes_per_line) * height) return std::nullopt;
-    Picture picture{static_cast<int>(width), static_cast<int>(height), {}};
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
-            std::uint32_t pixel = 0;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint32_t b = static_cast<std::uint8_t>(bytes[at + i]);
-                pixel |= byte_order == 0 ? b << (8 * i) : b << (8 * (3 - i));
-            }
-            picture.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
-                                      static_cast<std::uint8_t>(pixel)});
-        }
-    }
-    return picture;
-}
-
-std::optional<Picture> read_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return std::nullopt;
-    return picture;
-}
 
 // One line of the window's pacing log.
 struct Retrace {
@@ -214,13 +78,9 @@ struct Retrace {
 
 std::vector<Retrace> read_pacing_log(const std::filesystem::path& path) {
     std::vector<Retrace> log;
-    std::istringstream in(slurp(path));
-    std::string line;
-    std::getline(in, line);  // the header
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
+    const auto rows = testing_support::read_csv(path);
+    for (std::size_t i = 1; i < rows.size(); ++i) {  // after the header
+        const auto& cells = rows[i];
         if (cells.size() != 6 || cells[0] == "end") break;  // the end, or a line still being written
         log.push_back({std::stoull(cells[0]), !cells[3].empty(), cells[4]});
     }
@@ -304,20 +164,16 @@ bool ask_window_to_close(const std::string& display, unsigned long window) {
 class WindowOnDesktop : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-            if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh window installs it)";
+        if (const std::string missing = testing_support::missing_desktop_tools({"Xvfb", "xdotool", "xwd"});
+            !missing.empty())
+            GTEST_SKIP() << missing;
         desktop_.emplace();
         ASSERT_FALSE(desktop_->display().empty()) << "Xvfb did not start";
         std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", folder_.path() / "eye.dat");
     }
 
-    std::vector<std::string> drowsmere(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), std::string(DROWSMERE_BINARY_DIR) + "/drowsmere");
-        return arguments;
-    }
-
     std::vector<unsigned long> windows_named(const std::string& title) const {
-        std::istringstream ids(desktop_->run("xdotool search --name '^" + title + "$'"));
+        std::istringstream ids(desktop_->run("xdotool", {"search", "--name", "^" + title + "$"}));
         std::vector<unsigned long> found;
         for (unsigned long id; ids >> id;) found.push_back(id);
         return found;
@@ -328,7 +184,7 @@ protected:
     // The frame export of the show with a key pressed at once, on the virtual
     // clock: its last frame is the credits. Returns its file name.
     std::string export_credits() const {
-        Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
+        Child exported("drowsmere", {"--key-at", "0", "--frames", "frames"}, folder_.path(), *desktop_);
         if (exported.wait_for_exit() != 1) return {};
         std::string last;
         std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
@@ -353,13 +209,13 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsAsTheFrameExportRecordsThem4To3AtScale2) 
     ASSERT_EQ(expected->height, 200);
 
     // No option names a front end: on a desktop that is the window.
-    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
-    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled)) << slurp(folder_.path() / "stderr.txt");
+    Child shown("drowsmere", {"--key-at", "0", "--pacing-log", log().string()}, folder_.path(), *desktop_);
+    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled)) << shown.err();
     // Held still while its picture is photographed.
     shown.signal(SIGSTOP);
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u) << "one window, titled with the program's name";
-    const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+    const auto screenshot = read_xwd(desktop_->run("xwd", {"-silent", "-id", std::to_string(windows[0])}));
     shown.signal(SIGCONT);
     EXPECT_EQ(shown.wait_for_exit(), 1);
     ASSERT_TRUE(screenshot);
@@ -376,22 +232,22 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsAsTheFrameExportRecordsThem4To3AtScale2) 
 TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsIt4To3AtScale2) {
     // With a key pressed at once, the eye stays on screen through the wobble's
     // three-tick pause, long enough to be held still and photographed.
-    Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
+    Child exported("drowsmere", {"--key-at", "0", "--frames", "frames"}, folder_.path(), *desktop_);
     ASSERT_EQ(exported.wait_for_exit(), 1);
     const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
 
-    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown("drowsmere", {"--key-at", "0", "--pacing-log", log().string()}, folder_.path(), *desktop_);
     const auto picture_up = [](const std::vector<Retrace>& log) {
         return std::any_of(log.begin(), log.end(), [](const Retrace& r) { return r.presented && r.mode == "13h"; });
     };
-    ASSERT_TRUE(wait_for_log(shown, log(), picture_up)) << slurp(folder_.path() / "stderr.txt");
+    ASSERT_TRUE(wait_for_log(shown, log(), picture_up)) << shown.err();
     shown.signal(SIGSTOP);
     std::uint64_t on_screen = 0;
     for (const Retrace& r : read_pacing_log(log()))
         if (r.presented) on_screen = r.number;
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
-    const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+    const auto screenshot = read_xwd(desktop_->run("xwd", {"-silent", "-id", std::to_string(windows[0])}));
     shown.signal(SIGCONT);
     EXPECT_EQ(shown.wait_for_exit(), 1);
     ASSERT_TRUE(screenshot);
@@ -422,17 +278,17 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsIt4To3AtScale2) {
 TEST_F(WindowOnDesktop, AResizedWindowLetterboxesThePictureAtTheLargestWholeScale) {
     const auto expected = credits_as_exported();
     ASSERT_TRUE(expected);
-    Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown("drowsmere", {"--key-at", "0", "--pacing-log", log().string()}, folder_.path(), *desktop_);
     ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
     // 1000x500 holds scale 2 (640x480) but not 3: bars of 180 left and right, 10 above and below.
     // Moved into the corner first: a screenshot holds only what is on the screen.
     const std::string id = std::to_string(windows[0]);
-    desktop_->run("xdotool windowmove " + id + " 0 0 windowsize " + id + " 1000 500");
+    desktop_->run("xdotool", {"windowmove", id, "0", "0", "windowsize", id, "1000", "500"});
     std::string last_difference = "no screenshot";
     while (shown.running() && !last_difference.empty()) {
-        const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+        const auto screenshot = read_xwd(desktop_->run("xwd", {"-silent", "-id", std::to_string(windows[0])}));
         if (!screenshot) continue;
         if (screenshot->width != 1000 || screenshot->height != 500) {
             last_difference = "the window is " + std::to_string(screenshot->width) + "x" + std::to_string(screenshot->height);
@@ -448,14 +304,13 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
     const std::string last_frame = export_credits();
     ASSERT_NE(last_frame, "");
 
-    Child shown(drowsmere({"--window", "--key-at", "0", "--pacing-log", log().string()}), folder_.path(),
-                desktop_->display());
+    Child shown("drowsmere", {"--window", "--key-at", "0", "--pacing-log", log().string()}, folder_.path(), *desktop_);
     ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
     // Stopped while the key goes in, so that the pause cannot end before it arrives.
     shown.signal(SIGSTOP);
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
-    desktop_->run("xdotool windowfocus " + std::to_string(windows[0]) + " key F12");
+    desktop_->run("xdotool", {"windowfocus", std::to_string(windows[0]), "key", "F12"});
     shown.signal(SIGCONT);
     EXPECT_EQ(shown.wait_for_exit(), 1);
 
@@ -465,24 +320,24 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].filename().string().rfind("drowsmere-", 0), 0u) << saved[0];
     EXPECT_EQ(slurp(saved[0]), slurp(folder_.path() / "frames" / last_frame)) << "byte for byte the export's PNG";
-    const std::string err = slurp(folder_.path() / "stderr.txt");
+    const std::string err = shown.err();
     EXPECT_NE(err.find(saved[0].filename().string()), std::string::npos) << err;
 }
 
 TEST_F(WindowOnDesktop, AKeyPressEndsTheShowWithTheCredits) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown("drowsmere", {"--pacing-log", log().string()}, folder_.path(), *desktop_);
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
-    desktop_->run("xdotool windowfocus " + std::to_string(windows[0]) + " key space");
+    desktop_->run("xdotool", {"windowfocus", std::to_string(windows[0]), "key", "space"});
     EXPECT_EQ(shown.wait_for_exit(), 1);
-    const std::string out = slurp(folder_.path() / "stdout.txt");
+    const std::string out = shown.out();
     EXPECT_EQ(out.rfind("Drowsmere v0.1\nBy Ostermin of Quillmarsh\n", 0), 0u) << out;
     EXPECT_NE(out.find("Not bad for 7 hours work ;)\n"), std::string::npos) << out;
 }
 
 TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown("drowsmere", {"--pacing-log", log().string()}, folder_.path(), *desktop_);
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     // Stopped while the close request goes in: the program cannot reach its
     // own end first, however slow this machine is.
@@ -492,14 +347,13 @@ TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
     ASSERT_TRUE(ask_window_to_close(desktop_->display(), windows[0]));
     shown.signal(SIGCONT);
     EXPECT_EQ(shown.wait_for_exit(), host::status_window_closed);
-    EXPECT_EQ(slurp(folder_.path() / "stderr.txt"), "");
+    EXPECT_EQ(shown.err(), "");
 }
 
 TEST_F(WindowOnDesktop, TheToolkitToursWindowCarriesItsNameAndClosesTheSameWay) {
-    std::vector<std::string> tour = {std::string(DROWSMERE_BINARY_DIR) + "/toolkit-tour", "--dir", DROWSMERE_ASSETS_DIR,
-                                     "--pacing-log", log().string()};
-    Child shown(tour, folder_.path(), desktop_->display());
-    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown)) << slurp(folder_.path() / "stderr.txt");
+    Child shown("toolkit-tour", {"--dir", DROWSMERE_ASSETS_DIR, "--pacing-log", log().string()}, folder_.path(),
+                *desktop_);
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown)) << shown.err();
     shown.signal(SIGSTOP);
     EXPECT_TRUE(windows_named("Drowsmere").empty());
     const auto windows = windows_named("Drowsmere toolkit tour");
@@ -510,7 +364,7 @@ TEST_F(WindowOnDesktop, TheToolkitToursWindowCarriesItsNameAndClosesTheSameWay) 
 }
 
 TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    Child shown("drowsmere", {"--pacing-log", log().string()}, folder_.path(), *desktop_);
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     shown.signal(SIGSTOP);
     shown.signal(SIGINT);
@@ -519,7 +373,7 @@ TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
 }
 
 TEST_F(WindowOnDesktop, PlaysBesideTheFrameExportOnTheRealClock) {
-    Child both(drowsmere({"--window", "--frames", "frames", "--key-at", "0"}), folder_.path(), desktop_->display());
+    Child both("drowsmere", {"--window", "--frames", "frames", "--key-at", "0"}, folder_.path(), *desktop_);
     EXPECT_EQ(both.wait_for_exit(), 1);
     const std::string index = slurp(folder_.path() / "frames" / "frames.csv");
     EXPECT_EQ(index.rfind("file,retrace,time_ms,mode\n", 0), 0u) << index;
@@ -527,11 +381,10 @@ TEST_F(WindowOnDesktop, PlaysBesideTheFrameExportOnTheRealClock) {
 }
 
 TEST_F(WindowOnDesktop, APacingLogThatCannotBeWrittenStopsBeforeTheProgramRuns) {
-    Child shown(drowsmere({"--pacing-log", (folder_.path() / "missing" / "pacing.csv").string()}), folder_.path(),
-                desktop_->display());
+    Child shown("drowsmere", {"--pacing-log", (folder_.path() / "missing" / "pacing.csv").string()}, folder_.path(), *desktop_);
     EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
-    EXPECT_EQ(slurp(folder_.path() / "stdout.txt"), "");
-    EXPECT_NE(slurp(folder_.path() / "stderr.txt").find("pacing.csv"), std::string::npos);
+    EXPECT_EQ(shown.out(), "");
+    EXPECT_NE(shown.err().find("pacing.csv"), std::string::npos);
 }
 
 TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {
@@ -545,13 +398,11 @@ TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {
         {{"--fullscreen"}, host::status_front_end},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> argv = c.arguments;
-        argv.insert(argv.begin(), std::string(DROWSMERE_BINARY_DIR) + "/drowsmere");
-        Child run(argv, folder.path(), "");
-        EXPECT_EQ(run.wait_for_exit(), c.status) << testing::PrintToString(c.arguments);
-        const std::string err = slurp(folder.path() / "stderr.txt");
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(slurp(folder.path() / "stdout.txt"), "") << "the program never started";
+        // The test's runner passes no desktop on: there is none.
+        const auto o = testing_support::run_command("drowsmere", folder.path(), c.arguments);
+        EXPECT_EQ(o.status, c.status) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_EQ(o.out, "") << "the program never started";
     }
 }
 

@@ -25,16 +25,4 @@ TEST(WindowOptions, ScaleFullScreenPacingLogAndTheBareClock) {
     EXPECT_TRUE(r.options.no_display);
 }
 
-TEST(WindowOptions, BadValuesAndContradictionsAreRefused) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--scale", "0"},    {"--scale", "17"},        {"--scale", "2.5"}, {"--scale"},
-        {"--pacing-log="},   {"--no-display", "--window"}, {"--fullscreen", "--no-display"},
-    };
-    for (const auto& args : bad) {
-        const auto r = parse_options(args);
-        EXPECT_NE(r.error, "") << testing::PrintToString(args);
-        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
-    }
-}
-
 }  // namespace

@@ -1,9 +1,12 @@
 // The DAC as the program drives it through ports 3C6h-3C9h.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include "pc/platform.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
+
+using namespace drowsmere;
 
 namespace {
 
@@ -13,7 +16,7 @@ TEST(DacPorts, WriteIndexAdvancesAfterThreeComponents) {
     GuestMachine guest;
     guest.run([] {
         pc::out_port(0x3C8, 10);
-        for (std::uint8_t v : {1, 2, 3, 4, 5, 6, 7}) pc::out_port(0x3C9, v);
+        for (std::uint8_t v : std::initializer_list<std::uint8_t>{1, 2, 3, 4, 5, 6, 7}) pc::out_port(0x3C9, v);
     });
     const auto& dac = guest.machine.video().dac().entries();
     EXPECT_EQ(dac[10], (pc::Rgb6{1, 2, 3}));
@@ -25,7 +28,7 @@ TEST(DacPorts, WriteIndexWrapsFrom255ToZero) {
     GuestMachine guest;
     guest.run([] {
         pc::out_port(0x3C8, 255);
-        for (std::uint8_t v : {9, 9, 9, 8, 8, 8}) pc::out_port(0x3C9, v);
+        for (std::uint8_t v : std::initializer_list<std::uint8_t>{9, 9, 9, 8, 8, 8}) pc::out_port(0x3C9, v);
     });
     const auto& dac = guest.machine.video().dac().entries();
     EXPECT_EQ(dac[255], (pc::Rgb6{9, 9, 9}));
@@ -46,7 +49,7 @@ TEST(DacPorts, ReadIndexIsSeparateAndAdvancesAfterThree) {
     std::vector<int> read;
     guest.run([&] {
         pc::out_port(0x3C8, 20);
-        for (std::uint8_t v : {10, 11, 12, 13, 14, 15}) pc::out_port(0x3C9, v);
+        for (std::uint8_t v : std::initializer_list<std::uint8_t>{10, 11, 12, 13, 14, 15}) pc::out_port(0x3C9, v);
         pc::out_port(0x3C7, 20);
         pc::out_port(0x3C8, 40);  // moving the write index does not disturb reading
         for (int i = 0; i < 6; ++i) read.push_back(pc::in_port(0x3C9));

@@ -7,6 +7,8 @@
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using pc::Time;

@@ -13,6 +13,9 @@
 #include "support/guest_run.h"
 #include "support/pcx_fixture.h"
 
+using namespace drowsmere;
+using namespace show;
+
 namespace {
 
 using testing_support::PcxFixture;
@@ -56,7 +59,7 @@ struct Stage {
     pc::Palette dac{};
 };
 
-Stage run_picture_stage(const fs::path& dir) {
+Stage run_picture_stage(const fs::path& dir, testing_support::Ending expected = testing_support::returns) {
     pc::MachineConfig config;
     config.current_directory = dir;
     testing_support::GuestMachine guest(config);
@@ -65,7 +68,7 @@ Stage run_picture_stage(const fs::path& dir) {
     const auto result = guest.run([&] {
         set_video_mode(0x13);
         load_picture_into("eye.dat", stage.pixels.data());
-    });
+    }, expected);
     stage.exit_status = result.exit_status;
     stage.output = result.output;
     stage.mode_after = result.mode_after;
@@ -174,7 +177,8 @@ TEST(BadPicture, EachKindOfFileHasItsResultInThePictureStage) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         c.make(dir.path() / "eye.dat");
-        expect_stage(run_picture_stage(dir.path()), c.expected, dir.path() / "eye.dat", &asset);
+        const auto ending = c.expected.opens ? testing_support::returns : testing_support::exits_with(1);
+        expect_stage(run_picture_stage(dir.path(), ending), c.expected, dir.path() / "eye.dat", &asset);
     }
 }
 

@@ -1,4 +1,4 @@
-// How the show starts and ends: every row of its failure table and a normal run.
+// How the show starts and ends: each of its exit conditions and a normal run.
 #include <gtest/gtest.h>
 
 #include "pc/timeline.h"
@@ -26,7 +26,7 @@ struct ShowRun {
     std::uint32_t memory_in_use = 0;
 };
 
-ShowRun run_show_with(std::uint32_t memory_kib, bool with_picture) {
+ShowRun run_show_with(std::uint32_t memory_kib, bool with_picture, int status) {
     TempDir dir;
     if (with_picture) dir.write("eye.dat", testing_support::standard_pcx().bytes);
     pc::MachineConfig config;
@@ -38,12 +38,12 @@ ShowRun run_show_with(std::uint32_t memory_kib, bool with_picture) {
         if (guest.output.empty()) run.mode_while_printing = guest.machine.video().mode();
         guest.output.append(text);
     });
-    run.result = guest.run([] { show::main(); });
+    run.result = guest.run([] { show::main(); }, testing_support::exits_with(status));
     run.memory_in_use = guest.machine.memory().in_use();
     return run;
 }
 
-TEST(ShowFailures, EachRowOfTheTable) {
+TEST(ShowFailures, EachExitConditionHasItsMessageStatusAndMode) {
     struct Row {
         const char* condition;
         std::uint32_t memory_kib;
@@ -62,25 +62,24 @@ TEST(ShowFailures, EachRowOfTheTable) {
         {"no picture block", 188, true, "", 2, 0x13},
     };
     for (const Row& row : rows) {
-        const ShowRun run = run_show_with(row.memory_kib, row.picture);
-        EXPECT_EQ(run.result.output, row.output) << row.condition;
-        EXPECT_EQ(run.result.exit_status, row.status) << row.condition;
-        EXPECT_EQ(run.result.mode_after, row.mode_after) << row.condition;
+        SCOPED_TRACE(row.condition);
+        const ShowRun run = run_show_with(row.memory_kib, row.picture, row.status);
+        EXPECT_EQ(run.result.output, row.output);
+        EXPECT_EQ(run.result.mode_after, row.mode_after);
     }
 }
 
 TEST(ShowFailures, ScratchFailureReleasesTheDoubleBuffer) {
-    EXPECT_EQ(run_show_with(100, true).memory_in_use, 0u);
+    EXPECT_EQ(run_show_with(100, true, 1).memory_in_use, 0u);
 }
 
 TEST(ShowFailures, NotFoundIsPrintedWhileMode13hIsStillActive) {
-    EXPECT_EQ(run_show_with(600, false).mode_while_printing, 0x13);
+    EXPECT_EQ(run_show_with(600, false, 1).mode_while_printing, 0x13);
 }
 
 TEST(ShowRun, NormalRunPrintsTheCreditsInTextModeAndExitsWithOne) {
-    const ShowRun run = run_show_with(600, true);
+    const ShowRun run = run_show_with(600, true, 1);
     EXPECT_EQ(run.result.output, credits);
-    EXPECT_EQ(run.result.exit_status, 1);
     EXPECT_EQ(run.result.mode_after, 0x03);
     EXPECT_EQ(run.mode_while_printing, 0x03) << "the credits come after the switch to text mode";
     EXPECT_EQ(run.memory_in_use, 0u) << "both frame buffers were released";
@@ -98,7 +97,7 @@ TEST(ShowRun, CreditsStayOnTheTextScreenThroughATwentyTickPause) {
     guest.machine.set_console_sink([&](std::string_view) {
         if (printed_at < 0) printed_at = guest.machine.now();
     });
-    const auto result = guest.run([] { show::main(); });
+    const auto result = guest.run([] { show::main(); }, testing_support::exits_with(1));
     ASSERT_GE(printed_at, 0);
     const auto ticks = [](pc::Time t) { return t / pc::timeline::tick_period; };
     EXPECT_EQ(ticks(result.time_after) - ticks(printed_at), 20);

@@ -11,9 +11,14 @@
 #include "pc/default_palette.h"
 #include "pc/timeline.h"
 #include "show/show.h"
+#include "support/fresh_guest.h"
 #include "support/guest_run.h"
 #include "support/pcx_fixture.h"
 #include "toolkit/random.h"
+
+using namespace drowsmere;
+using namespace effects;
+using namespace show;
 
 namespace {
 
@@ -33,9 +38,8 @@ ShowRecording record_show(pc::Time key_at = testing_support::no_key) {
     dir.write("eye.dat", testing_support::standard_pcx().bytes);
     pc::MachineConfig config;
     config.current_directory = dir.path();
-    random_state = 1;
-    auto run = testing_support::run_recorded([] { show::main(); }, key_at, config);
-    random_state = 1;
+    testing_support::fresh_guest_state();
+    auto run = testing_support::run_recorded([] { show::main(); }, key_at, config, testing_support::exits_with(1));
     return {run.result, std::move(run.distinct)};
 }
 
@@ -157,7 +161,6 @@ TEST(WholeShow, EveryStageShowsItsFramesInOrder) {
     // The credits in text mode end the show.
     ASSERT_EQ(next().mode, 0x03);
     EXPECT_EQ(i, d.size());
-    EXPECT_EQ(show.result.exit_status, 1);
     EXPECT_EQ(show.result.output.rfind(credits_start, 0), 0u);
 }
 
@@ -171,7 +174,6 @@ TEST(WholeShow, AKeyBeforeTheShowLeavesThePictureOneRevealFrameAndTheCredits) {
     EXPECT_EQ(d[1].mode, 0x13);
     EXPECT_EQ(d[1].memory, reveal_frame(picture, 198));
     EXPECT_EQ(d[2].mode, 0x03);
-    EXPECT_EQ(show.result.exit_status, 1);
     EXPECT_EQ(show.result.output.rfind(credits_start, 0), 0u);
 }
 
@@ -189,7 +191,6 @@ TEST(WholeShow, AKeyDuringTheBannerSkipsToOneRevealFrameAndTheCredits) {
     for (int y = 2; y < 200; ++y) ASSERT_EQ(row(d[12].memory, y), row(banner_last, 199)) << "row " << y;
     // The checkerboard was drawn but never presented.
     EXPECT_EQ(d[13].mode, 0x03);
-    EXPECT_EQ(show.result.exit_status, 1);
     EXPECT_EQ(show.result.output.rfind(credits_start, 0), 0u);
 }
 

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "support/guest_run.h"
+
+extern char** environ;
 
 namespace testing_support {
 namespace {
@@ -31,65 +35,155 @@ bool drop_permission_override() {
            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::filesystem::path& dir, const std::filesystem::path& out,
-                             const std::filesystem::path& err, bool drop) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+bool names_variable(const std::string& entry, const std::string& name) {
+    return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+}
+
+// The test's environment without the user's desktop, with `extra` over it.
+std::vector<std::string> program_environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (names_variable(entry, "DISPLAY") || names_variable(entry, "WAYLAND_DISPLAY")) continue;
+        const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
+            return names_variable(entry, x.substr(0, x.find('=')));
+        });
+        if (!replaced) out.push_back(entry);
+    }
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// In the child between fork and exec: only async-signal-safe calls, so
+// everything it needs is made before the fork.
+[[noreturn]] void exec_child(const char* program, char* const* argv, char* const* envp, const char* dir,
+                             const char* out, const char* err, bool drop) {
     const int in_fd = ::open("/dev/null", O_RDONLY);
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::chdir(dir) != 0) ::_exit(126);
     ::dup2(in_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
     if (drop && !drop_permission_override()) ::_exit(126);
-    // The test's own signal dispositions must not leak into the program.
+    // The test's own signal dispositions and mask must not leak into the program.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGHUP, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execv(program.c_str(), argv.data());
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(program, argv, envp);
     ::_exit(127);
+}
+
+// Output files beside the folder, named for this process and run so that
+// two commands started in one folder keep theirs apart.
+std::filesystem::path beside(const std::filesystem::path& dir, const char* suffix) {
+    static int runs = 0;
+    return dir.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(++runs) + suffix;
 }
 
 }  // namespace
 
-CommandOutcome run_command(const std::string& binary, const std::filesystem::path& dir,
-                           const std::vector<std::string>& arguments, const CommandOptions& options) {
-    const std::string program = std::string(DROWSMERE_BINARY_DIR) + "/" + binary;
-    // Output goes beside the folder, not into it: the folder is the program's.
-    const std::filesystem::path out = dir.string() + ".out", err = dir.string() + ".err";
-    const pid_t pid = ::fork();
-    if (pid == 0) exec_child(program, arguments, dir, out, err, options.without_permission_override);
+std::filesystem::path program_path(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    return std::filesystem::path(DROWSMERE_BINARY_DIR) / program;
+}
 
+std::optional<std::filesystem::path> installed_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (folder.empty()) continue;
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+RunningCommand::RunningCommand(const std::string& program, const std::filesystem::path& dir,
+                               const std::vector<std::string>& arguments, const CommandOptions& options)
+    : limit_(options.limit), out_(beside(dir, ".out")), err_(beside(dir, ".err")) {
+    const std::string path = program_path(program).string();
+    std::vector<std::string> argv_strings{path};
+    argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env_strings = program_environment(options.environment);
+    const std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
+    pid_ = ::fork();
+    if (pid_ == 0)
+        exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), out_.c_str(), err_.c_str(),
+                   options.without_permission_override);
+    if (pid_ < 0) ended_ = CommandOutcome{};
+}
+
+RunningCommand::~RunningCommand() {
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        ::kill(pid_, SIGCONT);  // a stopped process too
+        ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(out_, ignored);
+    std::filesystem::remove(err_, ignored);
+}
+
+void RunningCommand::reap(int raw) {
     CommandOutcome o;
-    if (pid < 0) return o;
-    if (options.while_running) options.while_running(pid);
-    const auto deadline = std::chrono::steady_clock::now() + options.limit;
+    if (WIFEXITED(raw)) o.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) o.signal = WTERMSIG(raw);
+    ended_ = o;
+}
+
+bool RunningCommand::running() {
+    if (ended_) return false;
     int raw = 0;
-    while (::waitpid(pid, &raw, WNOHANG) == 0) {
+    if (::waitpid(pid_, &raw, WNOHANG) == pid_) reap(raw);
+    return !ended_;
+}
+
+void RunningCommand::signal(int number) const {
+    if (pid_ > 0) ::kill(pid_, number);
+}
+
+std::string RunningCommand::out_so_far() const { return slurp(out_); }
+std::string RunningCommand::err_so_far() const { return slurp(err_); }
+
+CommandOutcome RunningCommand::wait() {
+    const auto deadline = std::chrono::steady_clock::now() + limit_;
+    bool timed_out = false;
+    while (running()) {
         if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &raw, 0);
-            o.timed_out = true;
+            ::kill(pid_, SIGKILL);
+            ::kill(pid_, SIGCONT);
+            int raw = 0;
+            ::waitpid(pid_, &raw, 0);
+            ended_ = CommandOutcome{};
+            timed_out = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (!o.timed_out) {
-        if (WIFEXITED(raw)) o.status = WEXITSTATUS(raw);
-        if (WIFSIGNALED(raw)) o.signal = WTERMSIG(raw);
-    }
-    o.out = slurp(out);
-    o.err = slurp(err);
-    std::error_code ignored;
-    std::filesystem::remove(out, ignored);
-    std::filesystem::remove(err, ignored);
+    CommandOutcome o = *ended_;
+    o.timed_out = timed_out;
+    o.out = out_so_far();
+    o.err = err_so_far();
     return o;
+}
+
+CommandOutcome run_command(const std::string& program, const std::filesystem::path& dir,
+                           const std::vector<std::string>& arguments, const CommandOptions& options) {
+    RunningCommand command(program, dir, arguments, options);
+    if (options.while_running && command.pid() > 0) options.while_running(command.pid());
+    return command.wait();
 }
 
 bool permissions_can_be_enforced() {
@@ -97,18 +191,11 @@ bool permissions_can_be_enforced() {
     const std::filesystem::path file = dir.write("locked", {1});
     std::filesystem::permissions(file, std::filesystem::perms::none);
     // The capabilities only go at the next exec, so the probe is a program.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null_fd = ::open("/dev/null", O_WRONLY);
-        ::dup2(null_fd, 1);
-        ::dup2(null_fd, 2);
-        if (!drop_permission_override()) ::_exit(2);
-        ::execl("/bin/cat", "cat", file.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) && WEXITSTATUS(raw) == 1;  // cat could not read it
+    CommandOptions options;
+    options.without_permission_override = true;
+    const auto cat = installed_program("cat");
+    if (!cat) return false;
+    return run_command(cat->string(), dir.path(), {file.string()}, options).status == 1;  // cat could not read it
 }
 
 std::vector<std::vector<std::string>> read_csv(const std::filesystem::path& path) {

@@ -1,12 +1,17 @@
 #pragma once
-// Runs a built command as a user would, in a folder of the test's, and
-// reports how it ended, without a shell in between so that the test can
-// reach the process itself (signals, capabilities).
+// The one way tests run a program: the built commands as a user would run
+// them, or a tool of the system (Xvfb, xdotool, ...), in a folder of the
+// test's, without a shell in between so that the test can reach the process
+// itself (signals, capabilities), and never on the user's desktop: DISPLAY
+// and WAYLAND_DISPLAY are not passed on. A program that needs a desktop is
+// given one of the test's own (support/virtual_desktop.h) in `environment`.
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace testing_support {
@@ -26,10 +31,47 @@ struct CommandOptions {
     std::function<void(pid_t)> while_running;
     // A hang guard only: a correct run ends long before it.
     std::chrono::seconds limit{120};
+    // Variables set for the program ("NAME=value"), over the test's own.
+    std::vector<std::string> environment;
 };
 
-// `binary` is a name in the build folder (e.g. "drowsmere").
-CommandOutcome run_command(const std::string& binary, const std::filesystem::path& dir,
+// A program given by name alone (e.g. "drowsmere") is one of the build
+// folder's; one given by a path is run as it is (see installed_program).
+std::filesystem::path program_path(const std::string& program);
+// A tool on the PATH, if there is one of that name.
+std::optional<std::filesystem::path> installed_program(const std::string& name);
+
+// A program started in `dir` with standard input empty and its output kept
+// beside the folder (not in it: the folder is the program's). It is killed
+// if still running when this goes.
+class RunningCommand {
+public:
+    RunningCommand(const std::string& program, const std::filesystem::path& dir,
+                   const std::vector<std::string>& arguments, const CommandOptions& options = {});
+    ~RunningCommand();
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    void signal(int number) const;
+    // What it has written to standard output or error so far.
+    std::string out_so_far() const;
+    std::string err_so_far() const;
+    // Waits for the end, up to the options' limit (then kills it).
+    CommandOutcome wait();
+
+private:
+    void reap(int raw);
+
+    pid_t pid_ = -1;
+    std::chrono::seconds limit_;
+    std::filesystem::path out_, err_;
+    std::optional<CommandOutcome> ended_;
+};
+
+// Runs a program to its end (see RunningCommand).
+CommandOutcome run_command(const std::string& program, const std::filesystem::path& dir,
                            const std::vector<std::string>& arguments, const CommandOptions& options = {});
 
 // Whether run_command's without_permission_override really keeps a process

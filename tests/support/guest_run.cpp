@@ -1,5 +1,7 @@
 #include "support/guest_run.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -23,14 +25,29 @@ GuestMachine::GuestMachine(pc::MachineConfig config) : machine(std::move(config)
     machine.set_console_sink([this](std::string_view text) { output.append(text); });
 }
 
-GuestResult GuestMachine::run(const std::function<void()>& code) {
+namespace {
+
+std::string describe(const std::optional<int>& exit_status) {
+    return exit_status ? "a DOS exit with status " + std::to_string(*exit_status) : std::string("a return");
+}
+
+}  // namespace
+
+GuestResult GuestMachine::run(const std::function<void()>& code, Ending expected) {
     pc::Boot boot(machine);
     GuestResult result;
     try {
         code();
     } catch (const pc::ProgramExit& exit) {
         result.exit_status = exit.status;
+    } catch (const pc::ProgramStopped& stopped) {
+        // A test that stops the code on purpose catches this in `code`.
+        ADD_FAILURE() << "the guest code was stopped (status " << stopped.status << ")";
+        result.exit_status = expected.exit_status;
     }
+    if (result.exit_status != expected.exit_status)
+        ADD_FAILURE() << "the guest code ended by " << describe(result.exit_status) << ", expected "
+                      << describe(expected.exit_status) << "; it printed \"" << output << "\"";
     result.output = output;
     result.mode_after = machine.video().mode();
     result.time_after = machine.now();

@@ -10,6 +10,14 @@
 
 namespace testing_support {
 
+// How a test expects guest code to end: by returning, or by the DOS exit
+// call with a given status. Any other ending fails the test.
+struct Ending {
+    std::optional<int> exit_status;  // empty: the code returns
+};
+inline constexpr Ending returns{};
+constexpr Ending exits_with(int status) { return Ending{status}; }
+
 struct GuestResult {
     std::optional<int> exit_status;  // empty when the code returned
     std::string output;              // what it printed on the console
@@ -37,8 +45,10 @@ struct GuestMachine {
     explicit GuestMachine(pc::MachineConfig config = {});
     pc::Machine machine;
     std::string output;
-    // Runs `code` with this machine current.
-    GuestResult run(const std::function<void()>& code);
+    // Runs `code` with this machine current. An ending other than `expected`
+    // (a DOS exit where the code should return, say) fails the test, so that
+    // checks the exit skipped cannot pass unseen.
+    GuestResult run(const std::function<void()>& code, Ending expected = returns);
 };
 
 // A folder of its own under the system's temporary folder, removed afterwards.

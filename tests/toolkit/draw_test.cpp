@@ -11,6 +11,8 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;
@@ -201,12 +203,10 @@ TEST(DbufText, DrawsIntoTheDoubleBufferOnly) {
         EXPECT_EQ(std::count(screen, screen + 65536, backdrop), 65536);
         dbuf_free();
     });
-    double_buffer = {nullptr, 200, 32'000};
 }
 
 TEST(DbufText, NothingHappensWithoutABlock) {
     GuestMachine guest;
-    double_buffer = {nullptr, 200, 32'000};
     guest.run([] {
         fill_screen(backdrop);
         dbuf_put_pixel(1, 1, ink);

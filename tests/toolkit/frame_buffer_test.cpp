@@ -6,6 +6,8 @@
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;
@@ -61,7 +63,6 @@ TEST(FrameBuffer, FailedAllocLeavesLinesAndWords) {
     pc::MachineConfig config;
     config.conventional_memory = 64'319;
     GuestMachine guest(config);
-    double_buffer = {nullptr, 200, 32'000};
     guest.run([] {
         EXPECT_FALSE(dbuf_alloc(200));  // 64,320 bytes do not fit
         EXPECT_EQ(double_buffer.block, nullptr);
@@ -70,7 +71,6 @@ TEST(FrameBuffer, FailedAllocLeavesLinesAndWords) {
         EXPECT_TRUE(dbuf_alloc(199));  // 64,000 bytes fit
         dbuf_free();
     });
-    double_buffer = {nullptr, 200, 32'000};
 }
 
 }  // namespace

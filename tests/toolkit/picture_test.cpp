@@ -8,6 +8,8 @@
 #include "support/pcx_fixture.h"
 #include "toolkit/picture.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;

@@ -12,6 +12,8 @@
 #include "toolkit/hardware.h"
 #include "toolkit/sprite.h"
 
+using namespace drowsmere;
+
 namespace {
 
 using testing_support::GuestMachine;
@@ -30,7 +32,6 @@ void with_guest(GuestMachine& guest, Body body) {
         body();
         dbuf_free();
     });
-    double_buffer = {nullptr, 200, 32'000};
 }
 
 // A sprite whose frame 0 is frame_value, written straight into a block.

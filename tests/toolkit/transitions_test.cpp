@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "pc/timeline.h"
+#include "support/fresh_guest.h"
 #include "support/guest_run.h"
 #include "toolkit/draw.h"
 #include "toolkit/hardware.h"
 #include "toolkit/random.h"
 #include "toolkit/transitions.h"
+
+using namespace drowsmere;
 
 namespace {
 
@@ -19,7 +22,7 @@ using testing_support::RecordingDisplay;
 
 constexpr std::uint8_t lit = 44;
 
-// The generator as documented, kept apart from the toolkit's so that the
+// The generator as the toolkit defines it, kept apart from the toolkit's so that the
 // draws a transition should make can be worked out beforehand.
 struct Draws {
     std::uint32_t state;
@@ -49,9 +52,10 @@ private:
 // `display` has seen its frames.
 template <typename Prepare>
 void run_paced(FirstFrames& display, TransitionPacing pacing, Prepare prepare, void (*transition)()) {
+    // Each paced run starts fresh: no pacing or stop left from one before.
+    testing_support::fresh_guest_state();
     GuestMachine guest;
     guest.machine.attach(display);
-    pc::clear_stop_request();
     guest.run([&] {
         set_video_mode(0x13);
         prepare();
@@ -61,8 +65,6 @@ void run_paced(FirstFrames& display, TransitionPacing pacing, Prepare prepare, v
         } catch (const pc::ProgramStopped&) {
         }
     });
-    transition_pacing = {0, 0};
-    pc::clear_stop_request();
 }
 
 std::vector<int> blackened(const std::vector<std::uint8_t>& frame) {

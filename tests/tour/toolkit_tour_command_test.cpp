@@ -1,32 +1,18 @@
 // The toolkit-tour command, started the way a user starts it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/command_run.h"
 #include "support/guest_run.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-struct Ended {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the command in `dir` with `arguments`, standard output to a file.
-Ended tour_command(const std::filesystem::path& dir, const std::string& arguments) {
-    const std::string command = "cd '" + dir.string() + "' && '" DROWSMERE_BINARY_DIR "/toolkit-tour' " + arguments +
-                                " >stdout.txt 2>/dev/null </dev/null";
-    const int raw = std::system(command.c_str());
-    std::ifstream in(dir / "stdout.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+testing_support::CommandOutcome tour_command(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
+    return testing_support::run_command("toolkit-tour", dir, arguments);
 }
 
 std::string last_line(const std::filesystem::path& file) {
@@ -38,7 +24,7 @@ std::string last_line(const std::filesystem::path& file) {
 
 TEST(ToolkitTourCommand, ReadsTheSheetFromTheFolderItIsGiven) {
     TempDir dir;
-    const Ended ended = tour_command(dir.path(), "--frames frames --dir '" DROWSMERE_ASSETS_DIR "'");
+    const auto ended = tour_command(dir.path(), {"--frames", "frames", "--dir", DROWSMERE_ASSETS_DIR});
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.out, "That was the Drowsmere toolkit tour.\n");
     // file,retrace,time_ms,mode: the last frame is the closing line in text mode.
@@ -49,7 +35,7 @@ TEST(ToolkitTourCommand, ReadsTheSheetFromTheFolderItIsGiven) {
 
 TEST(ToolkitTourCommand, WithoutASheetItSaysSoAndEndsWithStatusOne) {
     TempDir dir;
-    const Ended ended = tour_command(dir.path(), "--frames frames");
+    const auto ended = tour_command(dir.path(), {"--frames", "frames"});
     EXPECT_EQ(ended.status, 1);
     EXPECT_EQ(ended.out, "sprites.pcx not found\n");
 }

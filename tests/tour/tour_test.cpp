@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "pc/timeline.h"
+#include "support/fresh_guest.h"
 #include "support/guest_run.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/random.h"
 #include "toolkit/transitions.h"
 #include "tour/tour.h"
+
+using namespace drowsmere;
 
 namespace {
 
@@ -43,12 +46,6 @@ pc::MachineConfig in_folder(const std::filesystem::path& folder, std::uint32_t m
     return config;
 }
 
-void reset_guest_state() {
-    double_buffer = {nullptr, 200, 32'000};
-    random_state = 1;
-    transition_pacing = {0, 0};
-}
-
 // Stretches of frames in mode 13h over which the screen goes from mostly
 // picture to nearly all black, and how many retraces each took.
 std::vector<std::uint64_t> clearing_times(const std::vector<Glance>& glances) {
@@ -71,14 +68,11 @@ std::vector<std::uint64_t> clearing_times(const std::vector<Glance>& glances) {
 }
 
 TEST(ToolkitTour, PlaysItsScenesAndEndsInTextMode) {
-    reset_guest_state();
     GuestMachine guest(in_folder(DROWSMERE_ASSETS_DIR));
     GlanceDisplay display;
     guest.machine.attach(display);
-    const auto result = guest.run([] { tour::main(); });
-    reset_guest_state();
+    const auto result = guest.run([] { tour::main(); }, testing_support::exits_with(0));
 
-    EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.output, "That was the Drowsmere toolkit tour.\n");
     EXPECT_EQ(result.mode_after, 0x03);
     EXPECT_EQ(guest.machine.memory().in_use(), 0u) << "every block is given back";
@@ -105,12 +99,9 @@ TEST(ToolkitTour, PlaysItsScenesAndEndsInTextMode) {
 }
 
 TEST(ToolkitTour, AMissingSpriteSheetIsReportedInTextMode) {
-    reset_guest_state();
     TempDir empty;
     GuestMachine guest(in_folder(empty.path()));
-    const auto result = guest.run([] { tour::main(); });
-    reset_guest_state();
-    EXPECT_EQ(result.exit_status, 1);
+    const auto result = guest.run([] { tour::main(); }, testing_support::exits_with(1));
     EXPECT_EQ(result.output, "sprites.pcx not found\n");
     EXPECT_EQ(result.mode_after, 0x03);
 }
@@ -129,11 +120,10 @@ TEST(ToolkitTour, MemoryShortfallsEndLikeTheShows) {
         {64'320 + 64'001 + 64'000, 2, ""},
     };
     for (const Case& c : cases) {
-        reset_guest_state();
+        testing_support::fresh_guest_state();
         GuestMachine guest(in_folder(DROWSMERE_ASSETS_DIR, c.memory));
-        const auto result = guest.run([] { tour::main(); });
-        reset_guest_state();
-        EXPECT_EQ(result.exit_status, c.status) << c.memory << " bytes";
+        SCOPED_TRACE(std::to_string(c.memory) + " bytes");
+        const auto result = guest.run([] { tour::main(); }, testing_support::exits_with(c.status));
         EXPECT_EQ(result.output, c.output) << c.memory << " bytes";
     }
 }

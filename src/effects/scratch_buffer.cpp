@@ -1,4 +1,8 @@
-#include "show/scratch_buffer.h"
+#include "effects/scratch_buffer.h"
+
+namespace effects {
+
+using namespace drowsmere;
 
 FrameBuffer scratch_buffer = {nullptr, 200, 32000};
 
@@ -6,3 +10,5 @@ bool scratch_alloc(std::uint16_t lines) { return frame_buffer_alloc(scratch_buff
 void scratch_clear(std::uint8_t index) { frame_buffer_clear(scratch_buffer, index); }
 void scratch_present(const std::uint8_t* source) { frame_buffer_present(scratch_buffer, source); }
 void scratch_free() { frame_buffer_free(scratch_buffer); }
+
+}  // namespace effects

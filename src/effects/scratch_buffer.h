@@ -4,9 +4,13 @@
 
 #include "toolkit/frame_buffer.h"
 
-extern FrameBuffer scratch_buffer;
+namespace effects {
+
+extern drowsmere::FrameBuffer scratch_buffer;
 
 bool scratch_alloc(std::uint16_t lines);
 void scratch_clear(std::uint8_t index);
 void scratch_present(const std::uint8_t* source);
 void scratch_free();
+
+}  // namespace effects

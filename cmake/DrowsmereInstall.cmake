@@ -1,0 +1,125 @@
+# What `cmake --install` puts under the prefix, the CMake package and the
+# pkg-config file that programs build against, and the Debian package
+# (cpack -G DEB).
+#
+#   bin/drowsmere, bin/toolkit-tour          the programs
+#   share/drowsmere/                         their pictures (--dir)
+#   include/drowsmere/toolkit.h, program.h   the public headers, and
+#   include/drowsmere/{toolkit,pc}/          the ones they include
+#   lib/libdrowsmere_{pc,toolkit,host}.a     the libraries
+#   lib/cmake/Drowsmere/                     find_package(Drowsmere)
+#   lib/pkgconfig/drowsmere.pc               pkg-config drowsmere
+#   share/man/man6/                          the programs' manual pages
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(DROWSMERE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Drowsmere)
+
+# --- the public headers, laid out in the build as they are installed --------
+set(public ${PROJECT_BINARY_DIR}/public-include)
+# NAME under include/drowsmere/ for the layer TARGET's code, linked to SOURCE.
+function(_drowsmere_link_public target name source)
+  set(link ${public}/${target}/drowsmere/${name})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${source} ${link} SYMBOLIC)
+endfunction()
+_drowsmere_link_public(toolkit toolkit.h ${PROJECT_SOURCE_DIR}/src/toolkit/toolkit.h)
+_drowsmere_link_public(toolkit toolkit ${PROJECT_SOURCE_DIR}/src/toolkit)
+_drowsmere_link_public(toolkit pc ${PROJECT_SOURCE_DIR}/src/pc)
+_drowsmere_link_public(host program.h ${PROJECT_SOURCE_DIR}/src/host/program.h)
+target_include_directories(drowsmere_toolkit PUBLIC $<BUILD_INTERFACE:${public}/toolkit>)
+target_include_directories(drowsmere_host PUBLIC $<BUILD_INTERFACE:${public}/host>)
+# Installed, the headers' own includes ("toolkit/...", "pc/...") resolve
+# from include/drowsmere.
+# The headers are C++20; a program that links the toolkit is compiled as such.
+target_compile_features(drowsmere_toolkit PUBLIC cxx_std_20)
+foreach(layer pc toolkit host)
+  target_include_directories(drowsmere_${layer} PUBLIC
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/drowsmere>)
+  set_target_properties(drowsmere_${layer} PROPERTIES EXPORT_NAME ${layer})
+endforeach()
+
+install(FILES src/toolkit/toolkit.h src/host/program.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere COMPONENT dev)
+install(DIRECTORY src/toolkit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/toolkit COMPONENT dev
+        FILES_MATCHING PATTERN "*.h" PATTERN "toolkit.h" EXCLUDE)
+install(FILES src/pc/hardware_numbers.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/pc COMPONENT dev)
+
+# --- libraries and the CMake package ----------------------------------------
+# A library of the project's own that one of these links (a piece split out
+# of the host, say) joins them: set_property(GLOBAL APPEND PROPERTY
+# DROWSMERE_EXPORTED_LIBRARIES target).
+get_property(exported_more GLOBAL PROPERTY DROWSMERE_EXPORTED_LIBRARIES)
+install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host ${exported_more} EXPORT DrowsmereTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(EXPORT DrowsmereTargets NAMESPACE Drowsmere:: DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR} COMPONENT dev)
+
+get_property(finds GLOBAL PROPERTY DROWSMERE_CONFIG_FINDS)
+list(JOIN finds "\n" DROWSMERE_CONFIG_FIND_DEPENDENCIES)
+configure_package_config_file(cmake/DrowsmereConfig.cmake.in ${PROJECT_BINARY_DIR}/DrowsmereConfig.cmake
+  INSTALL_DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/DrowsmereConfigVersion.cmake COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/DrowsmereConfig.cmake ${PROJECT_BINARY_DIR}/DrowsmereConfigVersion.cmake
+              cmake/DrowsmereProgram.cmake cmake/program_entry.cpp.in
+        DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR} COMPONENT dev)
+
+# --- pkg-config ---------------------------------------------------------------
+get_property(requires GLOBAL PROPERTY DROWSMERE_PC_REQUIRES)
+get_property(libs GLOBAL PROPERTY DROWSMERE_PC_LIBS)
+list(JOIN requires " " DROWSMERE_PC_REQUIRES)
+list(JOIN libs " " DROWSMERE_PC_LIBS)
+string(REGEX REPLACE "[^/]+" ".." DROWSMERE_PC_UP "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+configure_file(cmake/drowsmere.pc.in ${PROJECT_BINARY_DIR}/drowsmere.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/drowsmere.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# --- the programs, their pictures and their manual pages -------------------------
+install(TARGETS drowsmere toolkit-tour RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+install(FILES assets/eye.dat assets/sprites.pcx DESTINATION ${CMAKE_INSTALL_DATADIR}/drowsmere COMPONENT programs)
+install(FILES docs/toolkit.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT dev
+        PATTERN "build*" EXCLUDE)
+
+# A program's manual page is made from its own --help, so the two never
+# disagree; help2man (scripts/deps.sh package) writes it.
+find_program(DROWSMERE_HELP2MAN help2man)
+set(DROWSMERE_MAN_NAME_drowsmere "a small VGA demo, played frame for frame on a virtual PC")
+set(DROWSMERE_MAN_NAME_toolkit-tour "a tour of the Drowsmere mode-13h toolkit on a virtual PC")
+if(DROWSMERE_HELP2MAN)
+  set(man_pages)
+  foreach(program drowsmere toolkit-tour)
+    set(page ${PROJECT_BINARY_DIR}/man/${program}.6)
+    add_custom_command(OUTPUT ${page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+              ${DROWSMERE_HELP2MAN} --no-info --section=6 --source=Drowsmere
+              --name=${DROWSMERE_MAN_NAME_${program}} --output=${page} $<TARGET_FILE:${program}>
+      COMMAND gzip -9nf ${page}
+      DEPENDS ${program}
+      COMMENT "Writing the manual page of ${program} from its --help"
+      VERBATIM)
+    list(APPEND man_pages ${page}.gz)
+  endforeach()
+  add_custom_target(drowsmere_man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT programs)
+else()
+  message(STATUS "help2man not found: no manual pages (scripts/deps.sh package installs it)")
+endif()
+
+# --- the Debian package: cpack -G DEB in the build folder -----------------------
+set(CPACK_PACKAGE_NAME drowsmere)
+set(CPACK_PACKAGE_VENDOR "Quillmarsh")
+set(CPACK_PACKAGE_CONTACT "Ostermin <ostermin@quillmarsh.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mode-13h demo and toolkit on a virtual VGA PC")
+set(CPACK_PACKAGE_DESCRIPTION "Drowsmere plays a small DOS-era VGA demo, frame for frame, on a virtual PC, in a window, a terminal or into a recording. It comes with the mode-13h toolkit it is made with, as a C++ library with a CMake package and a pkg-config file, for writing programs of your own.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The shared libraries the programs use, as dpkg-shlibdeps (dpkg-dev) finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries are static: a program built on them needs the development
+# files of what they link.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, cmake, pkg-config, libsdl2-dev, libchafa-dev, libgif-dev, libpng-dev")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,83 @@
+// A program that spins on the keyboard status, as "press any key" loops do:
+// time passes while it asks, to the moment a key comes, and not when a key
+// is already there.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "pc/display.h"
+#include "pc/machine.h"
+#include "pc/timeline.h"
+#include "support/guest_run.h"
+#include "toolkit/hardware.h"
+
+using namespace drowsmere;
+
+namespace {
+
+using pc::Time;
+using testing_support::GuestMachine;
+
+// From the hardware clocks, not from the code under test.
+constexpr Time units_per_second = Time{1'193'182} * 25'175'000;
+constexpr Time frame = Time{800} * 449 * 1'193'182;
+
+void spin_until_key() {
+    while (!key_waiting()) {
+    }
+}
+
+TEST(KeyWait, ASpinEndsExactlyWhenTheScheduledKeyComes) {
+    for (const double seconds : {1.0, 0.25, 3.5}) {
+        GuestMachine guest;
+        const auto key_time = static_cast<Time>(seconds * static_cast<double>(units_per_second));
+        guest.machine.keyboard().schedule(key_time, {0x39, ' '});
+        const auto result = guest.run(spin_until_key);
+        EXPECT_EQ(result.time_after, key_time) << seconds << " s";
+    }
+}
+
+TEST(KeyWait, TheRetracesGoOnWhileAProgramWaitsForAKey) {
+    GuestMachine guest;
+    testing_support::RecordingDisplay display;
+    guest.machine.attach(display);
+    guest.machine.keyboard().schedule(units_per_second, {0x39, ' '});
+    guest.run(spin_until_key);
+    // Every retrace that started within the first second: 70.086 a second.
+    EXPECT_EQ(guest.machine.retraces_shown(), static_cast<std::uint64_t>(units_per_second / frame));
+    EXPECT_EQ(display.frames.size(), static_cast<std::size_t>(units_per_second / frame));
+}
+
+// A front end that presses a key when it is shown a given retrace, as the
+// window does when someone types.
+class KeyAtRetrace final : public pc::Display {
+public:
+    explicit KeyAtRetrace(std::uint64_t retrace) : retrace_(retrace) {}
+    void attached(pc::Machine& machine) override { machine_ = &machine; }
+    void scan_out(const pc::ScanOut& shown) override {
+        if (shown.retrace == retrace_) machine_->keyboard().press({0x1C, '\r'});
+    }
+
+private:
+    std::uint64_t retrace_;
+    pc::Machine* machine_ = nullptr;
+};
+
+TEST(KeyWait, AKeyFromAFrontEndEndsTheSpinAtTheRetraceItCameWith) {
+    GuestMachine guest;
+    KeyAtRetrace typist(10);
+    guest.machine.attach(typist);
+    const auto result = guest.run(spin_until_key);
+    EXPECT_EQ(result.time_after, 10 * frame);
+}
+
+TEST(KeyWait, AKeyAlreadyWaitingCostsNoTimeHoweverOftenItIsAskedFor) {
+    GuestMachine guest;
+    guest.machine.keyboard().press({0x39, ' '});
+    const auto result = guest.run([] {
+        for (int i = 0; i < 1000; ++i) ASSERT_TRUE(key_waiting());
+    });
+    EXPECT_EQ(result.time_after, 0);
+}
+
+}  // namespace

@@ -17,8 +17,9 @@ cmake --build "$build" --target drowsmere drowsmere_show drowsmere_tour -j4 >/de
 drowsmere=$build/drowsmere
 
 work=$(mktemp -d)
-socket="drowsmere-bench-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+# A tmux server of our own on a socket in our own folder, never the user's.
+socket="$work/tmux.socket"
+tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 cleanup() {
     tmux_ kill-server 2>/dev/null || true
     rm -rf "$work"

@@ -130,7 +130,7 @@ for stop in outside ctrl-z; do
     wait_for bash -c "ps -o stat= -p '$show' | grep -q T" || fail "$stop: the show did not stop"
     wait_for pane_flag alternate_on 0 || fail "$stop: the alternate screen is still on while the show is stopped"
     pane_flag cursor_flag 1 || fail "$stop: the cursor is hidden while the show is stopped"
-    wait_for bash -c "tmux -L '$socket' capture-pane -p -t show | grep -q Stopped" || fail "$stop: the shell did not take the terminal back"
+    wait_for bash -c "tmux -S '$socket' capture-pane -p -t show | grep -q Stopped" || fail "$stop: the shell did not take the terminal back"
     tmux_ send-keys -t show "fg" Enter
     wait_for pane_flag alternate_on 1 || fail "$stop: the terminal was not taken again after fg"
     wait_for pane_flag cursor_flag 0 || fail "$stop: the cursor is shown on the show's screen after fg"

@@ -29,6 +29,7 @@ constexpr double reserve_bytes = 200'000;
 // long (the process was made to wait, say) asks for no more than the longest.
 constexpr auto shortest_room = std::chrono::milliseconds(2);
 constexpr auto longest_room = std::chrono::milliseconds(8);
+constexpr auto awake_stretch = std::chrono::microseconds(250);
 
 // The PC scan code of the key that types `c`, where there is an obvious one.
 std::uint8_t scan_code_of(unsigned char c) {
@@ -97,10 +98,9 @@ void TerminalDisplay::scan_out(const pc::ScanOut& frame) {
         shown_.memory.assign(frame.memory.begin(), frame.memory.end());
         waiting_ = true;
     }
-    // Drawn later, while the machine waits: a draw here would add its time
-    // to the program's, and a program that waits for the next tick after
-    // its picture would then wait one tick more.
-    follow_terminal(Steady::now());
+    // Drawn and written later, while the machine waits: work here adds its
+    // time to the program's, and a program that reads the tick count just
+    // after a retrace would see the next tick and wait one tick more.
 }
 
 void TerminalDisplay::follow_terminal(Steady::time_point now) {
@@ -185,7 +185,17 @@ void TerminalDisplay::idle_until(Steady::time_point deadline) {
         if (watch_keys) ++count;
         pollfd* first = watch_keys ? &watched[0] : &watched[1];
         if (sending) ++count;
-        const timespec timeout = timespec_of(std::max(Steady::duration::zero(), wake - now));
+        // The last stretch before the machine's own deadline is waited out
+        // awake: a sleeper wakes a tenth of a millisecond or so late, and a
+        // retrace can come that little before a tick, which the program would
+        // then see as already past.
+        if (wake == deadline && deadline - now <= awake_stretch) {
+            while (Steady::now() < deadline) {
+            }
+            continue;
+        }
+        const auto sleep = wake == deadline ? wake - now - awake_stretch : wake - now;
+        const timespec timeout = timespec_of(std::max(Steady::duration::zero(), sleep));
         const int ready = ppoll(first, count, &timeout, nullptr);
         if (ready < 0) {
             if (errno == EINTR) return;  // a signal: let the machine see whether it must stop

@@ -4,7 +4,8 @@
 # virtual clock, and how soon after the process starts the first frame is on
 # screen. The window runs at --scale 2 under Xvfb with --pacing-log.
 # Usage: bench/window_pacing.sh   (RUNS=N for more runs, PROGRAM=toolkit-tour
-# for the tour)
+# for the tour, RECORD=show.mp4 to record each run beside the window: the
+# encoder must not slow the show)
 source "$(dirname "$0")/window_common.sh"
 cmake --build "$build" --target drowsmere_show drowsmere_tour -j4 >/dev/null
 g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cpp" -o "$work/show_length" \
@@ -12,6 +13,8 @@ g++ -O2 -std=c++20 -I"$root/src" "$root/bench/window_tools/window_show_length.cp
 start_desktop
 
 virtual_ms=$("$work/show_length" "$program" "$work")
+record=()
+[[ -n "${RECORD:-}" ]] && record=(--record "$work/$RECORD")
 : >"$work/arrivals"
 : >"$work/presents"
 : >"$work/lengths"
@@ -19,7 +22,8 @@ virtual_ms=$("$work/show_length" "$program" "$work")
 for i in $(seq "$runs"); do
     log=$work/pacing-$i.csv
     started=$(date +%s%N)
-    (cd "$work" && "$drowsmere" --window --scale 2 --pacing-log "$log" >/dev/null 2>&1 || true)
+    (cd "$work" && "$drowsmere" --window --scale 2 --pacing-log "$log" "${record[@]}" >/dev/null 2>&1 || true)
+    [[ -n "${RECORD:-}" && ! -s "$work/$RECORD" ]] && { echo "run $i made no $RECORD" >&2; failures=$((failures + 1)); }
     awk -F, 'NR > 1 && $1 != "end" { print $3 - $2 }' "$log" >>"$work/arrivals"
     awk -F, 'NR > 1 && $1 != "end" && $4 != "" { print $4 - $2 }' "$log" >>"$work/presents"
     awk -F, -v v="$virtual_ms" '$1 == "end" { print 100 * ($3 - v) / v }' "$log" >>"$work/lengths"
@@ -28,6 +32,7 @@ done
 
 read -r arrival_median arrival_p99 arrival_n < <(quantiles <"$work/arrivals")
 read -r present_median present_p99 present_n < <(quantiles <"$work/presents")
+[[ -n "${RECORD:-}" ]] && echo "Each run recorded $RECORD beside the window."
 echo "Pacing over $runs runs: each retrace's scan-out reaching the window, late by (ms; $arrival_n retraces):"
 check "median" "$arrival_median" 1 ms
 check "99th percentile" "$arrival_p99" 4 ms

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, sanitize, fuzz)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, sanitize, fuzz, picture, photos)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libswscale-dev libsdl2-dev" ;;
+        build) echo "g++ cmake make pkg-config libpng-dev libgif-dev libchafa-dev libsdl2-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev $(packages_for picture)" ;;
+        # drowsmere-picture decodes with libjpeg-turbo (and turns photos
+        # upright by their EXIF data), resamples with libswscale and
+        # chooses colours with libimagequant.
+        picture) echo "libturbojpeg0-dev libexif-dev libswscale-dev libimagequant-dev" ;;
+        # Real photos for the converter's tests and benchmark, and pngquant to compare with.
+        photos) echo "python3-skimage python3-pil pngquant" ;;
         # The window's tests run it on a virtual X desktop of their own.
-        test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium $(packages_for window)" ;;
+        test) echo "libgtest-dev libgmock-dev tmux ffmpeg python3 python3-pil chromium $(packages_for window) $(packages_for photos)" ;;
         bench) echo "libbenchmark-dev" ;;
         # A virtual X desktop, a key to press, a window to photograph, software OpenGL.
         window) echo "xvfb xdotool x11-apps libx11-dev libgl1-mesa-dri" ;;

@@ -59,7 +59,8 @@ int dos_main() {
     load_star_palette();
 
     std::array<Star, star_count> stars;
-    for (int i = 0; i < star_count; ++i) stars[i] = new_star(1 + i * deepest / star_count);
+    // Spread out in depth at the start, so they do not arrive in one wave.
+    for (std::size_t i = 0; i < stars.size(); ++i) stars[i] = new_star(1 + static_cast<int>(i) * deepest / star_count);
 
     for (int frame = 0; frame < frames && !key_waiting(); ++frame) {
         dbuf_clear(0);

@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include "host/frame_export.h"
+#include "host/front_end_error.h"
 #include "host/gif_recorder.h"
+#include "host/record_progress.h"
 #include "host/terminal_display.h"
+#include "host/video_formats.h"
+#include "host/video_recorder.h"
 #include "host/window_display.h"
 #include "host/window_presenter.h"
 
@@ -30,6 +34,21 @@ bool wants_terminal(const Options& options) {
     return options.terminal || (!names_a_front_end(options) && !desktop_available() && stdout_is_terminal());
 }
 
+std::unique_ptr<pc::Display> make_recorder(const Options& options) {
+    const std::filesystem::path& path = *options.record_file;
+    const std::optional<RecordFormat> format = record_format_for(path);
+    if (!format) throw FrontEndError("cannot record to " + path.string() + ": " + record_formats_line());
+    if (*format == RecordFormat::gif) return std::make_unique<GifRecorder>(path);
+    VideoRecorderSettings settings;
+    settings.path = path;
+    settings.format = *format;
+    const std::optional<QualityRange> range = quality_range(*format);
+    settings.quality = options.video_quality.value_or(range ? range->standard : 0);
+    settings.beside_live = wants_window(options) || wants_terminal(options);
+    settings.progress = !settings.beside_live && !options.no_display && RecordProgress::stderr_is_terminal();
+    return std::make_unique<VideoRecorder>(std::move(settings));
+}
+
 }  // namespace
 
 std::string missing_front_end_message(const Options& options) {
@@ -50,7 +69,7 @@ FrontEnds make_front_ends(const Options& options, const std::string& program_nam
         ends.displays.push_back(std::move(window));
     }
     if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
-    if (options.record_file) ends.displays.push_back(std::make_unique<GifRecorder>(*options.record_file));
+    if (options.record_file) ends.displays.push_back(make_recorder(options));
     // The terminal is taken last, once nothing else can fail to start, and
     // goes first: it gives the screen back before the others finish, so that
     // what they say is seen.

@@ -1,12 +1,7 @@
 #include "host/gif_file.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
-#include <cerrno>
-
-#include <cstring>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -32,27 +27,46 @@ ColorMap make_color_map(const GifPalette& palette) {
 
 }  // namespace
 
-GifWriter::GifWriter(const std::filesystem::path& path) : path_(path) {
-    // Opened here rather than by giflib, which would make the file readable by its owner only.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw FrontEndError("cannot write " + path_.string() + ": " + std::strerror(errno));
+GifWriter::GifWriter(const std::filesystem::path& path) : file_(path) {
     int error = 0;
-    gif_ = EGifOpenFileHandle(fd, &error);
-    if (!gif_) {
-        ::close(fd);
-        throw FrontEndError("cannot write " + path_.string() + ": " + GifErrorString(error));
-    }
+    gif_ = EGifOpen(this, write_bytes, &error);
+    if (!gif_) throw FrontEndError("cannot write " + path.string() + ": " + GifErrorString(error));
     EGifSetGifVersion(gif_, true);
 }
 
-GifWriter::~GifWriter() {
-    if (gif_) EGifCloseFile(gif_, nullptr);
+GifWriter::~GifWriter() { end_encoder(); }
+
+// giflib is C: nothing may be thrown through it. A failed write is kept and
+// reported once giflib has returned its error.
+int GifWriter::write_bytes(GifFileType* gif, const unsigned char* bytes, int length) {
+    auto* self = static_cast<GifWriter*>(gif->UserData);
+    if (length <= 0) return 0;
+    try {
+        self->file_.write(std::as_bytes(std::span(bytes, static_cast<std::size_t>(length))));
+    } catch (const std::exception& error) {
+        if (self->write_error_.empty()) self->write_error_ = error.what();
+        return 0;
+    }
+    return length;
+}
+
+void GifWriter::end_encoder() noexcept {
+    if (!gif_) return;
+    // giflib keeps its own copy of the last frame's colour table and lets go
+    // of it only when the next frame brings another one: one that brings
+    // none, or the end of the file, would leave it behind.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+    EGifCloseFile(gif_, nullptr);
+    gif_ = nullptr;
 }
 
 void GifWriter::check(int result, const char* what) {
     if (result == GIF_OK) return;
+    if (!write_error_.empty()) throw FrontEndError(write_error_);
     const char* reason = GifErrorString(gif_->Error);
-    throw FrontEndError(std::string("cannot write ") + what + " to " + path_.string() + ": " + (reason ? reason : "error"));
+    throw FrontEndError(std::string("cannot write ") + what + " to " + file_.final_path().string() + ": " +
+                        (reason ? reason : "error"));
 }
 
 void GifWriter::begin(const GifPalette& global) {
@@ -83,6 +97,12 @@ void GifWriter::put_frame(const GifPalette& palette, const GifRect& rect, std::s
 
     ColorMap local;
     if (!global_ || palette != *global_) local = make_color_map(palette);
+    // See end_encoder: a frame without a table of its own would leave the
+    // copy of the one before behind.
+    if (!local) {
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
     check(EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, local.get()), "a frame");
     std::vector<GifPixelType> line(static_cast<std::size_t>(rect.width));
     for (std::size_t y = 0; y < static_cast<std::size_t>(rect.height); ++y) {
@@ -93,11 +113,16 @@ void GifWriter::put_frame(const GifPalette& palette, const GifRect& rect, std::s
 }
 
 void GifWriter::close() {
-    GifFileType* gif = gif_;
-    gif_ = nullptr;
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
     int error = 0;
-    if (EGifCloseFile(gif, &error) != GIF_OK)
-        throw FrontEndError("cannot finish " + path_.string() + ": " + GifErrorString(error));
+    const int result = EGifCloseFile(gif_, &error);
+    gif_ = nullptr;
+    if (result != GIF_OK) {
+        if (!write_error_.empty()) throw FrontEndError(write_error_);
+        throw FrontEndError("cannot finish " + file_.final_path().string() + ": " + GifErrorString(error));
+    }
+    file_.commit();
 }
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "host/gif_recorder.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "host/front_end_error.h"
 #include "pc/machine.h"
@@ -12,16 +11,10 @@ namespace {
 // A GIF delay is a 16-bit count of centiseconds.
 constexpr int max_delay_cs = 65'535;
 
-std::filesystem::path partial_name(const std::filesystem::path& path) {
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    return partial;
-}
-
 }  // namespace
 
 GifRecorder::GifRecorder(std::filesystem::path path)
-    : path_(std::move(path)), partial_path_(partial_name(path_)), writer_(std::make_unique<GifWriter>(partial_path_)) {}
+    : path_(std::move(path)), writer_(std::make_unique<GifWriter>(path_)) {}
 
 GifRecorder::~GifRecorder() { discard(); }
 
@@ -74,25 +67,11 @@ void GifRecorder::finish_at(pc::Time end) {
         discard();
         throw;
     }
-    std::error_code error;
-    std::filesystem::rename(partial_path_, path_, error);
-    if (error) {
-        std::filesystem::remove(partial_path_, error);
-        throw FrontEndError("cannot name the recording " + path_.string());
-    }
 }
 
-void GifRecorder::abandon() {
-    if (!writer_) return;
-    discard();
-    std::fprintf(stderr, "--record: the program was stopped before it ended, so %s was not written\n", path_.c_str());
-}
+void GifRecorder::abandon() { discard(); }
 
-void GifRecorder::discard() {
-    if (!writer_) return;
-    writer_.reset();
-    std::error_code ignored;
-    std::filesystem::remove(partial_path_, ignored);
-}
+// The writer's working file goes with it.
+void GifRecorder::discard() { writer_.reset(); }
 
 }  // namespace host

@@ -2,9 +2,9 @@
 // --record FILE.gif: the whole run as one animated GIF. Each frame carries the
 // colours the monitor showed (its own colour table where it differs from the
 // first frame's), is timed from the retrace timeline, and covers only the
-// rectangle that changed since the frame before. The file is written as
-// FILE.partial and takes its name only once the program has ended, so a file
-// by that name is always a complete recording.
+// rectangle that changed since the frame before. The file is written under a
+// working name of its own (an OutputFile) and takes its name only once the
+// program has ended, so a file by that name is always a complete recording.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,7 +19,8 @@ namespace host {
 
 class GifRecorder final : public pc::Display {
 public:
-    // Opens FILE.partial; throws FrontEndError when it cannot.
+    // Creates the working file; throws FrontEndError when it cannot, before
+    // anything has run.
     explicit GifRecorder(std::filesystem::path path);
     ~GifRecorder() override;
 
@@ -27,12 +28,15 @@ public:
     void scan_out(const pc::ScanOut& frame) override;
     // Writes the last frame, lasting until the machine's present time.
     void finish(int status) override;
+    // Removes the working file, quietly: the process says in one line why
+    // the run ended and what it did not write.
     void abandon() override;
 
     // The same, with the end of the run given (for a recorder with no machine).
     void finish_at(pc::Time end);
 
-    const std::filesystem::path& partial_path() const { return partial_path_; }
+    // Empty once the recording is finished or given up.
+    std::filesystem::path working_path() const { return writer_ ? writer_->working_path() : std::filesystem::path(); }
     int frames_written() const { return frames_written_; }
 
 private:
@@ -40,7 +44,6 @@ private:
     void discard();
 
     std::filesystem::path path_;
-    std::filesystem::path partial_path_;
     std::unique_ptr<GifWriter> writer_;
     pc::Machine* machine_ = nullptr;
     FrameChange change_;

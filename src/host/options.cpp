@@ -1,9 +1,11 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <map>
+
+#include "host/video_formats.h"
 
 namespace host {
 namespace {
@@ -14,14 +16,20 @@ bool parse_unsigned(const std::string& text, std::uint64_t max, std::uint64_t& o
     return !text.empty() && ec == std::errc{} && ptr == end && out <= max;
 }
 
+// A plain decimal number of seconds: digits, then optionally a point and
+// more digits. No sign, exponent, hexadecimal or space, which a general
+// number reader would take in its own ways.
 bool parse_seconds(const std::string& text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && out >= 0.0 && out < 86'400.0;
-    } catch (...) {
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "1" : text.substr(point + 1);
+    if (whole.empty() || fraction.empty() || !std::all_of(whole.begin(), whole.end(), is_digit) ||
+        !std::all_of(fraction.begin(), fraction.end(), is_digit))
         return false;
-    }
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::fixed);
+    return ec == std::errc{} && ptr == end && out < 86'400.0;
 }
 
 }  // namespace
@@ -39,7 +47,14 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
          }},
         {"--record", [&](const std::string& v) -> std::string {
              if (v.empty()) return "--record needs a file name (FILE.gif)";
+             if (!record_format_for(v)) return "cannot record to " + v + ": " + record_formats_line();
              o.record_file = v;
+             return {};
+         }},
+        {"--video-quality", [&](const std::string& v) -> std::string {
+             std::uint64_t quality = 0;
+             if (!parse_unsigned(v, 63, quality)) return "--video-quality needs a whole number, not '" + v + "'";
+             o.video_quality = static_cast<int>(quality);
              return {};
          }},
         {"--terminal-graphics", [&](const std::string& v) -> std::string {
@@ -73,7 +88,8 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
          }},
         {"--key-at", [&](const std::string& v) -> std::string {
              double seconds = 0;
-             if (!parse_seconds(v, seconds)) return "--key-at needs a time in seconds (0 or more), not '" + v + "'";
+             if (!parse_seconds(v, seconds))
+                 return "--key-at needs a time in seconds under a day, such as 5 or 2.5, not '" + v + "'";
              o.key_at_seconds.push_back(seconds);
              return {};
          }},
@@ -137,6 +153,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
     }
     if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
+    if (result.error.empty()) result.error = check_video_quality(o.record_file, o.video_quality);
     return result;
 }
 
@@ -150,8 +167,12 @@ std::string usage_text(const std::string& program) {
            "  --terminal-graphics MODE\n"
            "                     how the terminal draws: auto (default), symbols, sixels\n"
            "                     or kitty; implies --terminal\n"
-           "  --record FILE.gif  write the whole run as one animated GIF; on the virtual\n"
-           "                     clock unless a terminal or window shows it too\n"
+           "  --record FILE      write the whole run as one recording, the kind chosen by\n"
+           "                     the extension: .gif, .mp4 (H.264), .webm (VP9), .mkv\n"
+           "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
+           "                     the virtual clock unless a terminal or window shows it too\n"
+           "  --video-quality N  for .mp4 and .webm, lower is better and bigger: the CRF,\n"
+           "                     0-51 for .mp4 (default 22), 0-63 for .webm (default 32)\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
            "  --window           play on the real clock in a window (the default when nothing\n"
@@ -165,8 +186,9 @@ std::string usage_text(const std::string& program) {
            "The machine:\n"
            "  --dir DIR          the folder the program sees as its current folder\n"
            "                     (default: the current folder)\n"
-           "  --key-at SECONDS   a key is pressed at this time on the program's clock\n"
-           "                     (0: before the program starts); may be given more than once\n"
+           "  --key-at SECONDS   a key is pressed at this time on the program's clock, in\n"
+           "                     decimal seconds such as 5 or 2.5 (0: before the program\n"
+           "                     starts); may be given more than once\n"
            "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
            "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
            "\n"

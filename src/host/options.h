@@ -18,6 +18,8 @@ enum class TerminalGraphics { automatic, symbols, sixels, kitty };
 struct Options {
     std::optional<std::filesystem::path> frames_dir;
     std::optional<std::filesystem::path> record_file;
+    // --video-quality: the encoder's constant-rate factor for a lossy video.
+    std::optional<int> video_quality;
     bool terminal = false;
     TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
     // The window: asked for by --window, and the default when nothing else is

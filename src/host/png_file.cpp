@@ -1,57 +1,27 @@
 #include "host/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 #include <vector>
+
+#include "host/front_end_error.h"
+#include "host/output_file.h"
 
 namespace host {
 namespace {
 
-// Only a plain file that this write truncated is ours to take away again: a
-// pipe, a device or a link of that name was there before and stays.
-bool is_own_plain_file(FILE* file, const std::filesystem::path& path) {
-    struct stat info {};
-    std::error_code error;
-    return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && !std::filesystem::is_symlink(path, error);
-}
-
-std::string fail(FILE* file, bool remove, const std::filesystem::path& path, std::string message) {
-    std::fclose(file);
-    std::error_code ignored;
-    if (remove) std::filesystem::remove(path, ignored);
-    return message;
-}
-
 // libpng reports a failed write through its error handler; the message it
 // would print says less than errno does, so it is kept quiet and the caller
-// tells the user instead.
+// tells the user instead. Nothing is thrown through libpng, which is C.
 void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quiet_warning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot create " + path.string() + ": " + std::strerror(errno);
-    const bool removable = is_own_plain_file(file, path);
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, nullptr);
-        return fail(file, removable, path, "out of memory writing " + path.string());
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    if (setjmp(png_jmpbuf(png))) {
-        const int saved_errno = errno;
-        png_destroy_write_struct(&png, &info);
-        return fail(file, removable, path, "cannot write " + path.string() + ": " + std::strerror(saved_errno));
-    }
+// The part between setjmp and the jump back, in a function of its own so
+// that no local of the caller changes while a jump may come.
+bool encode(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     // Palette images compress best unfiltered; a light level keeps a whole
     // show's export to a second or so.
@@ -63,18 +33,44 @@ std::string write_indexed_png(const std::filesystem::path& path, const IndexedIm
     for (int i = 0; i < 256; ++i) palette[i] = {image.palette[i].red, image.palette[i].green, image.palette[i].blue};
     png_set_PLTE(png, info, palette, 256);
     for (int y = 0; y < image.height; ++y)
-        rows[y] = const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+            image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
-    const bool flushed = std::fflush(file) == 0;
+}  // namespace
+
+bool encode_indexed_png(std::FILE* file, const IndexedImage& image) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        errno = ENOMEM;
+        return false;
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    errno = 0;
+    const bool encoded = encode(png, info, file, image, rows);
     const int saved_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (flushed && closed) return {};
-    std::error_code ignored;
-    if (removable) std::filesystem::remove(path, ignored);
-    return "cannot write " + path.string() + ": " + std::strerror(flushed ? errno : saved_errno);
+    png_destroy_write_struct(&png, &info);
+    if (!encoded) {
+        errno = saved_errno != 0 ? saved_errno : EIO;
+        return false;
+    }
+    return std::fflush(file) == 0;
+}
+
+std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
+    try {
+        OutputFile file(path);
+        if (!encode_indexed_png(file.stream(), image)) return output_error(path, errno);
+        file.commit();
+        return {};
+    } catch (const FrontEndError& error) {
+        return error.what();
+    }
 }
 
 }  // namespace host

@@ -1,23 +1,17 @@
 #include "pc/keyboard.h"
 
-#include <algorithm>
-
 namespace pc {
 
 void Keyboard::press(Keystroke key) {
     if (buffer_.size() < capacity) buffer_.push_back(key);
 }
 
-void Keyboard::schedule(Time at, Keystroke key) {
-    scheduled_.push_back({at, key});
-    std::stable_sort(scheduled_.begin(), scheduled_.end(),
-                     [](const Scheduled& a, const Scheduled& b) { return a.at < b.at; });
-}
+void Keyboard::schedule(Time at, Keystroke key) { scheduled_.emplace(at, key); }
 
 void Keyboard::deliver_due(Time now) {
-    auto due = scheduled_.begin();
-    while (due != scheduled_.end() && due->at <= now) press((due++)->key);
-    scheduled_.erase(scheduled_.begin(), due);
+    const auto due_end = scheduled_.upper_bound(now);
+    for (auto due = scheduled_.begin(); due != due_end; ++due) press(due->second);
+    scheduled_.erase(scheduled_.begin(), due_end);
 }
 
 }  // namespace pc

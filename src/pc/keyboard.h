@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <vector>
+#include <map>
 
 #include "pc/timeline.h"
 
@@ -21,21 +21,20 @@ public:
     static constexpr std::size_t capacity = 15;
 
     void press(Keystroke key);
+    // Keystrokes scheduled for the same time arrive in the order given.
     void schedule(Time at, Keystroke key);
     // Moves every scheduled keystroke that is due by `now` into the buffer.
     void deliver_due(Time now);
     bool waiting() const { return !buffer_.empty(); }
     // When the next scheduled keystroke is due; the far future when none is.
-    Time next_due() const { return scheduled_.empty() ? std::numeric_limits<Time>::max() : scheduled_.front().at; }
+    Time next_due() const { return scheduled_.empty() ? std::numeric_limits<Time>::max() : scheduled_.begin()->first; }
     std::size_t size() const { return buffer_.size(); }
 
 private:
-    struct Scheduled {
-        Time at;
-        Keystroke key;
-    };
     std::deque<Keystroke> buffer_;
-    std::vector<Scheduled> scheduled_;
+    // Ordered by time; a multimap puts an equal time after those already
+    // there, so each schedule costs a logarithm, however many there are.
+    std::multimap<Time, Keystroke> scheduled_;
 };
 
 }  // namespace pc

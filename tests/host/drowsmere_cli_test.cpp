@@ -5,6 +5,7 @@
 
 #include "support/command_run.h"
 #include "support/guest_run.h"
+#include "whole_outputs.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(DrowsmereCommand, PlaysTheShowIntoAFramesFolder) {
         // Retrace n begins at n * 359,200 / 25,175 ms.
         EXPECT_NEAR(std::stod(rows[i][2]), static_cast<double>(retrace) * 359'200.0 / 25'175.0, 0.001);
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames" / "frames.csv.partial"));
+    EXPECT_EQ(whole_outputs::working_files_in(dir.path() / "frames"), std::vector<std::filesystem::path>{});
 }
 
 TEST(DrowsmereCommand, AKeyBeforeTheShowLeavesThePictureOneRevealFrameAndTheCredits) {

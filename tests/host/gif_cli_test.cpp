@@ -7,6 +7,7 @@
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"
+#include "whole_outputs.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
     const double total_ms = gif.total_cs() * 10.0;
     EXPECT_LE(total_ms, latest_end - origin + 5.0);
     EXPECT_GE(total_ms, latest_end - retrace_ms - tick_ms - origin - 5.0);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "show.gif.partial"));
+    EXPECT_EQ(whole_outputs::working_files_in(dir.path()), std::vector<std::filesystem::path>{});
 }
 
 TEST(RecordCommand, AnEarlyExitRecordsWhatWasShownOrNothing) {
@@ -108,7 +109,7 @@ TEST(RecordCommand, AnEarlyExitRecordsWhatWasShownOrNothing) {
     const auto o = testing_support::run_command("drowsmere", dir.path(), {"--record", "none.gif"});
     EXPECT_EQ(o.status, 1) << "the program's own status";
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif.partial"));
+    EXPECT_EQ(whole_outputs::working_files_in(dir.path()), std::vector<std::filesystem::path>{});
     EXPECT_NE(o.err.find("none.gif was not written"), std::string::npos) << o.err;
 }
 

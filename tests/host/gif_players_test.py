@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A recording of the show as three independent players see it: Pillow,
 ffmpeg and a browser (headless Chromium), against the frame export of the
-same run. Usage: gif_players_test.py DROWSMERE ASSETS_DIR  (exit 77: skipped)"""
+same run; the MP4 and WebM recordings through ffprobe and a <video> element
+that plays them to their end. Usage: gif_players_test.py DROWSMERE ASSETS_DIR
+(exit 77: skipped)"""
 import base64
 import csv
 import json
@@ -125,7 +127,7 @@ class DevTools:
     """Chromium's DevTools protocol over the pipe it offers on descriptors 3
     and 4: messages of JSON, each ended by a zero byte."""
 
-    def __init__(self, browser, work):
+    def __init__(self, browser, work, extra_flags=()):
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
 
@@ -136,7 +138,8 @@ class DevTools:
             os.dup2(write_end, 4)
 
         flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-quic",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 *extra_flags]
         # The sandbox cannot start as root; everyone else keeps it.
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.append("--no-sandbox")
@@ -235,6 +238,116 @@ def check_browser(gif_path, pictures, delays, work):
                 break
 
 
+# The page plays the video, muted and as fast as the browser allows, and
+# says where it stopped and how long the browser takes the video to be.
+VIDEO_PAGE = """<html><body>
+<video id=video muted playsinline preload=auto src="%s"></video>
+<script>
+function play() {
+  const video = document.getElementById('video');
+  return new Promise(resolve => {
+    const report = error => resolve(JSON.stringify({
+      ended: video.ended, currentTime: video.currentTime, duration: video.duration, error}));
+    video.addEventListener('ended', () => report(null));
+    video.addEventListener('error', () => report(video.error ? video.error.message || String(video.error.code) : 'error'));
+    const start = () => { video.playbackRate = 16; video.play().catch(e => report(String(e))); };
+    if (video.readyState >= 1) start(); else video.addEventListener('loadedmetadata', start);
+  });
+}
+</script></body></html>"""
+
+
+def browser_plays(browser, video_path, work):
+    page = os.path.join(work, "video.html")
+    with open(page, "w") as f:
+        f.write(VIDEO_PAGE % ("file://" + video_path))
+    tools = DevTools(browser, work, ["--autoplay-policy=no-user-gesture-required"])
+    try:
+        target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
+        session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        evaluate = lambda expression: tools.call(
+            "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
+        ready = "document.readyState === 'complete' && typeof play === 'function'"
+        for _ in range(600):
+            if evaluate(ready)["result"].get("value") is True:
+                break
+            time.sleep(0.1)
+        result = evaluate("play()")
+        if "exceptionDetails" in result:
+            raise RuntimeError(result["exceptionDetails"].get("exception", {}).get("description", "an exception"))
+        return json.loads(result["result"]["value"])
+    finally:
+        tools.close()
+
+
+def distinct_starts(folder):
+    """The times (ms from the first) of the exported pictures that show
+    something new: a video holds exactly these."""
+    from PIL import Image
+    with open(os.path.join(folder, "frames.csv")) as index:
+        rows = list(csv.DictReader(index))
+    starts, last = [], None
+    for row in rows:
+        with Image.open(os.path.join(folder, row["file"])) as png:
+            picture = png.convert("RGB").tobytes()
+        if picture != last:
+            starts.append(float(row["time_ms"]))
+            last = picture
+    return [t - starts[0] for t in starts]
+
+
+def check_video(drowsmere, assets, work, name, key_at="6.2", in_browser=True):
+    frames = os.path.join(work, "frames-" + name)
+    run = subprocess.run([drowsmere, "--dir", assets, "--frames", frames, "--record", name, "--key-at", key_at],
+                         cwd=work, capture_output=True, stdin=subprocess.DEVNULL, check=False)
+    if run.returncode != 1:
+        fail(f"{name}: the show ended with status {run.returncode}: {run.stderr}")
+        return
+    path = os.path.join(work, name)
+    starts = distinct_starts(frames)
+    duration = None
+    if shutil.which("ffprobe"):
+        out = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                              "frame=best_effort_timestamp_time,pkt_duration_time:format=duration",
+                              "-of", "json", path], capture_output=True, text=True, check=False)
+        if out.returncode != 0:
+            fail(f"ffprobe cannot read {name}: {out.stderr}")
+            return
+        info = json.loads(out.stdout)
+        pictures = sorted((float(f["best_effort_timestamp_time"]) * 1000, float(f.get("pkt_duration_time", 0)) * 1000)
+                          for f in info["frames"])
+        times = [start for start, _ in pictures]
+        # APNG has no length of its own: it ends with its last frame.
+        if "duration" in info["format"]:
+            duration = float(info["format"]["duration"]) * 1000
+        elif pictures:
+            duration = pictures[-1][0] + pictures[-1][1]
+        if len(times) != len(starts):
+            fail(f"ffprobe: {name} has {len(times)} pictures, the export {len(starts)}")
+        elif max(abs(a - b) for a, b in zip(times, starts)) > 1.0:
+            fail(f"ffprobe: {name}'s pictures start more than 1 ms away from the export's")
+    else:
+        print("skipped: ffprobe is not installed")
+    if not in_browser:
+        return duration
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        print("skipped: Chromium is not installed")
+        return
+    try:
+        played = browser_plays(browser, path, work)
+    except RuntimeError as error:
+        fail(f"the browser did not play {name}: {error}")
+        return
+    if played["error"] or not played["ended"]:
+        fail(f"browser: {name} did not play to its end: {played}")
+    elif abs(played["currentTime"] - played["duration"]) > 0.001:
+        fail(f"browser: {name} stopped at {played['currentTime']} s of {played['duration']} s")
+    elif duration is not None and abs(played["duration"] * 1000 - duration) > 1.0:
+        fail(f"browser: {name} lasts {played['duration']} s, ffprobe says {duration / 1000} s")
+    return duration
+
+
 def main():
     drowsmere, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as work:
@@ -250,9 +363,18 @@ def main():
         pictures, delays = checked
         check_ffmpeg(gif_path, len(pictures), sum(delays))
         check_browser(gif_path, pictures, delays, work)
+        # The same run in every format lasts the same, to the millisecond
+        # (MP4 keeps the dot clock, the others round once from the start).
+        lengths = {name: check_video(drowsmere, assets, work, name) for name in ("show.mp4", "show.webm")}
+        # The lossless ones for ffprobe only (browsers play neither as video).
+        lengths["show.mkv"] = check_video(drowsmere, assets, work, "show.mkv", in_browser=False)
+        if None not in lengths.values() and max(lengths.values()) - min(lengths.values()) > 1.0:
+            fail(f"the same run lasts differently by format: {lengths}")
+        # The APNG is slow to compress: a shorter run.
+        check_video(drowsmere, assets, work, "show.png", key_at="2", in_browser=False)
     if failures:
         return 1
-    print("the GIF plays the same in every player found")
+    print("the GIF plays the same in every player found, and the videos to their end")
     return 0
 
 

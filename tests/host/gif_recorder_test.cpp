@@ -139,6 +139,33 @@ TEST(GifRecorder, PicturesThatShowNoChangeAreMergedIntoTheOneBefore) {
               (std::array{0, 0, 2, 2}));
 }
 
+// Colours that change and change back: the frame between carries a table of
+// its own, the one after is back on the first frame's. (giflib keeps a copy
+// of the table between, which the sanitizers' run sees should it be lost.)
+TEST(GifRecorder, AFrameBackOnTheFirstColoursCarriesNoTableOfItsOwn) {
+    TempDir dir;
+    const auto path = dir.path() / "back.gif";
+    record(path, [] {
+        set_video_mode(0x13);
+        screen[0] = 4;
+        wait_ticks(1);
+        DacColour colour{};
+        get_dac_entry(4, &colour);
+        const DacColour green{0, 63, 0};
+        set_dac_entry(4, &green);
+        wait_ticks(1);
+        set_dac_entry(4, &colour);
+        wait_ticks(1);
+    });
+    const auto gif = decode_gif(path);
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_FALSE(gif.frames[0].has_local_table);
+    EXPECT_TRUE(gif.frames[1].has_local_table);
+    EXPECT_EQ(at(gif.frames[1], 0, 0), (Rgb8{0, 255, 0}));
+    EXPECT_FALSE(gif.frames[2].has_local_table);
+    EXPECT_EQ(at(gif.frames[2], 0, 0), at(gif.frames[0], 0, 0));
+}
+
 TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
     TempDir dir;
     const auto path = dir.path() / "corners.gif";
@@ -192,15 +219,18 @@ TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {
         wait_retrace();
         wait_retrace();
     });
+    const std::filesystem::path working = run.recorder.working_path();
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(std::filesystem::exists(run.recorder.partial_path()));
+    EXPECT_EQ(working.parent_path(), dir.path());
+    EXPECT_TRUE(std::filesystem::is_regular_file(working));
     run.recorder.finish(0);
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(run.recorder.partial_path()));
+    EXPECT_FALSE(std::filesystem::exists(working));
 }
 
 struct LeftBehind {
-    bool file, partial;
+    std::size_t entries;  // in the recording's folder
+    bool file;
     std::string message;
 };
 
@@ -214,8 +244,9 @@ LeftBehind end_run(bool show_a_picture, void (*end)(host::GifRecorder&)) {
     testing::internal::CaptureStderr();
     end(run->recorder);
     run.reset();
-    LeftBehind left{std::filesystem::exists(path), std::filesystem::exists(dir.path() / "cut.gif.partial"),
-                    testing::internal::GetCapturedStderr()};
+    const auto entries = static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()));
+    LeftBehind left{entries, std::filesystem::exists(path), testing::internal::GetCapturedStderr()};
     return left;
 }
 
@@ -227,15 +258,16 @@ TEST(GifRecorder, LeavesNoFileWhenItCannotBeComplete) {
         const char* message;
     };
     const Case cases[] = {
-        {"stopped", true, [](host::GifRecorder& r) { r.abandon(); }, "stopped before it ended"},
-        {"stopped before any picture", false, [](host::GifRecorder& r) { r.abandon(); }, "stopped before it ended"},
+        // A stop is told in one line by the process, not by each output.
+        {"stopped", true, [](host::GifRecorder& r) { r.abandon(); }, ""},
+        {"stopped before any picture", false, [](host::GifRecorder& r) { r.abandon(); }, ""},
         {"ended before any picture", false, [](host::GifRecorder& r) { r.finish(1); }, "showed no picture"},
         {"destroyed without an end", true, [](host::GifRecorder&) {}, ""},
     };
     for (const Case& c : cases) {
         const LeftBehind left = end_run(c.picture, c.end);
         EXPECT_FALSE(left.file) << c.name;
-        EXPECT_FALSE(left.partial) << c.name;
+        EXPECT_EQ(left.entries, 0u) << c.name << ": neither the GIF nor its working file";
         if (*c.message) {
             EXPECT_NE(left.message.find(c.message), std::string::npos) << c.name << ": " << left.message;
             EXPECT_NE(left.message.find("cut.gif was not written"), std::string::npos) << c.name << ": " << left.message;
@@ -270,7 +302,7 @@ TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";
-    EXPECT_NE(err.find("interrupted.gif was not written"), std::string::npos) << err;
+    EXPECT_EQ(err, "drowsmere: stopped by SIGINT, so " + options.record_file->string() + " was not written\n");
     // The stop belonged to that run: a program run after it is not stopped.
     pc::Machine next;
     EXPECT_NO_THROW(next.check_stop());

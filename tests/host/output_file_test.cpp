@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/front_end_error.h"
+#include "support/scoped_tmpfs.h"
 
 namespace {
 
@@ -129,6 +130,27 @@ TEST_F(OutputFileTest, AFailedRenameLeavesNoWorkingFile) {
     fs::create_directory(target / "inside");
     EXPECT_THROW(file.commit(), host::FrontEndError);
     EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(OutputFileTest, AFullDiskIsSaidAsSuchAndLeavesNothing) {
+    const fs::path disk_folder = folder_ / "disk";
+    const testing_support::ScopedTmpfs disk(disk_folder, "16k", false);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const std::string block(64 * 1024, 'x');
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "through the stream" : "straight to the descriptor");
+        const fs::path target = disk_folder / "out.bin";
+        try {
+            OutputFile file(target);
+            if (buffered) file.stream();
+            file.write(block);
+            file.commit();
+            ADD_FAILURE() << "64 KiB fitted on a 16 KiB disk";
+        } catch (const host::FrontEndError& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot write " + target.string() + ": No space left on device");
+        }
+        EXPECT_TRUE(fs::is_empty(disk_folder));
+    }
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ case $status in
         ;;
     *) fail "exit status $status after Ctrl+C" ;;
 esac
-[[ ! -e $work/cut.gif.partial ]] || fail "the working file was left behind"
+compgen -G "$work/cut.gif.*.partial" >/dev/null && fail "the working file was left behind"
 cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed after Ctrl+C"
 pane_flag alternate_on 0 || fail "the alternate screen is still on after Ctrl+C"
 

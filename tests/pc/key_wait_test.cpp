@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pc/display.h"
+#include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 #include "pc/timeline.h"
 #include "support/guest_run.h"
@@ -31,7 +32,7 @@ TEST(KeyWait, ASpinEndsExactlyWhenTheScheduledKeyComes) {
     for (const double seconds : {1.0, 0.25, 3.5}) {
         GuestMachine guest;
         const auto key_time = static_cast<Time>(seconds * static_cast<double>(units_per_second));
-        guest.machine.keyboard().schedule(key_time, {0x39, ' '});
+        guest.machine.keyboard().schedule(key_time, {pc::scan_space, ' '});
         const auto result = guest.run(spin_until_key);
         EXPECT_EQ(result.time_after, key_time) << seconds << " s";
     }
@@ -41,7 +42,7 @@ TEST(KeyWait, TheRetracesGoOnWhileAProgramWaitsForAKey) {
     GuestMachine guest;
     testing_support::RecordingDisplay display;
     guest.machine.attach(display);
-    guest.machine.keyboard().schedule(units_per_second, {0x39, ' '});
+    guest.machine.keyboard().schedule(units_per_second, {pc::scan_space, ' '});
     guest.run(spin_until_key);
     // Every retrace that started within the first second: 70.086 a second.
     EXPECT_EQ(guest.machine.retraces_shown(), static_cast<std::uint64_t>(units_per_second / frame));
@@ -55,7 +56,7 @@ public:
     explicit KeyAtRetrace(std::uint64_t retrace) : retrace_(retrace) {}
     void attached(pc::Machine& machine) override { machine_ = &machine; }
     void scan_out(const pc::ScanOut& shown) override {
-        if (shown.retrace == retrace_) machine_->keyboard().press({0x1C, '\r'});
+        if (shown.retrace == retrace_) machine_->keyboard().press({pc::scan_enter, '\r'});
     }
 
 private:
@@ -73,7 +74,7 @@ TEST(KeyWait, AKeyFromAFrontEndEndsTheSpinAtTheRetraceItCameWith) {
 
 TEST(KeyWait, AKeyAlreadyWaitingCostsNoTimeHoweverOftenItIsAskedFor) {
     GuestMachine guest;
-    guest.machine.keyboard().press({0x39, ' '});
+    guest.machine.keyboard().press({pc::scan_space, ' '});
     const auto result = guest.run([] {
         for (int i = 0; i < 1000; ++i) ASSERT_TRUE(key_waiting());
     });

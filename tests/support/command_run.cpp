@@ -1,6 +1,7 @@
 #include "support/command_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -64,7 +65,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // In the child between fork and exec: only async-signal-safe calls, so
 // everything it needs is made before the fork.
 [[noreturn]] void exec_child(const char* program, char* const* argv, char* const* envp, const char* dir,
-                             const char* out, const char* err, bool drop) {
+                             const char* out, const char* err, const CommandOptions& options) {
     const int in_fd = ::open("/dev/null", O_RDONLY);
     const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -72,7 +73,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     ::dup2(in_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
-    if (drop && !drop_permission_override()) ::_exit(126);
+    if (options.standard_output == StandardOutput::closed) ::close(1);
+    if (options.standard_output == StandardOutput::broken_pipe) {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(126);
+        ::close(ends[0]);
+        ::dup2(ends[1], 1);
+        ::close(ends[1]);
+    }
+    if (options.without_permission_override && !drop_permission_override()) ::_exit(126);
+    if (options.as_user) {
+        const auto id = static_cast<uid_t>(*options.as_user);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(126);
+    }
     // The test's own signal dispositions and mask must not leak into the program.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
@@ -120,8 +133,7 @@ RunningCommand::RunningCommand(const std::string& program, const std::filesystem
     const std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
     pid_ = ::fork();
     if (pid_ == 0)
-        exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), out_.c_str(), err_.c_str(),
-                   options.without_permission_override);
+        exec_child(path.c_str(), argv.data(), envp.data(), dir.c_str(), out_.c_str(), err_.c_str(), options);
     if (pid_ < 0) ended_ = CommandOutcome{};
 }
 

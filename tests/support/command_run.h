@@ -23,10 +23,21 @@ struct CommandOutcome {
     std::string out, err;
 };
 
+// Where the command's standard output goes.
+enum class StandardOutput {
+    captured,     // a file, read back into CommandOutcome::out
+    closed,       // no descriptor 1 at all, as after `>&-`
+    broken_pipe,  // a pipe whose reader has already gone, as after `| true`
+};
+
 struct CommandOptions {
     // Runs without the power to read or write past file permissions, as an
     // ordinary user would, even when the tests run as root.
     bool without_permission_override = false;
+    // Runs as this user and group id (from root only), an account of no one's
+    // made for the test: the program is then an ordinary user's.
+    std::optional<unsigned> as_user;
+    StandardOutput standard_output = StandardOutput::captured;
     // Called with the running process's id; the run is then awaited.
     std::function<void(pid_t)> while_running;
     // A hang guard only: a correct run ends long before it.

@@ -22,6 +22,8 @@ std::vector<RecordedFrame> RecordingDisplay::distinct() const {
 }
 
 GuestMachine::GuestMachine(pc::MachineConfig config) : machine(std::move(config)) {
+    // A stop asked for by an earlier test (an interrupt it raised) is not this machine's.
+    pc::clear_stop_request();
     machine.set_console_sink([this](std::string_view text) { output.append(text); });
 }
 

@@ -1,0 +1,30 @@
+// How far a recording's pictures are from the frame export of the same run:
+// the mean and the worst difference of one colour component (0-255) over
+// every pixel of every picture. Usage: video_error VIDEO FRAMES_DIR
+// Prints "MEAN WORST", or says why the two do not match.
+#include <cstdio>
+
+#include "host/exported_frames.h"
+#include "host/video_decoded.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s VIDEO FRAMES_DIR\n", argv[0]);
+        return 2;
+    }
+    const video_testing::ExportedRun run = video_testing::read_exported_run(argv[2]);
+    const video_testing::DecodedVideo video = video_testing::decode_video(argv[1]);
+    if (!run.error.empty() || !video.error.empty()) {
+        std::fprintf(stderr, "%s%s\n", run.error.c_str(), video.error.c_str());
+        return 1;
+    }
+    if (run.pictures.size() != video.pictures.size()) {
+        std::fprintf(stderr, "%zu pictures in the video, %zu in the export\n", video.pictures.size(),
+                     run.pictures.size());
+        return 1;
+    }
+    video_testing::ColourError error;
+    for (std::size_t i = 0; i < run.pictures.size(); ++i) error.add(run.pictures[i].rgb, video.pictures[i].rgb);
+    std::printf("%.3f %d\n", error.mean(), error.worst);
+    return 0;
+}

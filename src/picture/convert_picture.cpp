@@ -1,0 +1,24 @@
+#include "picture/convert_picture.h"
+
+#include "picture/colour_quantize.h"
+
+namespace drowsmere::picture {
+
+ShowPicture quantize_for_show(const RgbImage& fitted, const ConvertOptions& options) {
+    if (options.tone == Tone::colour) return quantize_colours(fitted, options.dither);
+    return quantize_tone(fitted, options.tone, options.dither);
+}
+
+ShowPicture convert_picture(std::span<const std::uint8_t> file, const ConvertOptions& options) {
+    const RgbImage decoded = decode_picture(file, options.limits);
+    return quantize_for_show(fit_to_screen(decoded, options.fit), options);
+}
+
+std::vector<std::uint8_t> encode_show_picture(const ShowPicture& picture) {
+    return drowsmere::tools::encode_pcx(
+        std::span<const std::uint8_t, drowsmere::tools::kPcxPixelCount>(picture.pixels.data(),
+                                                                         drowsmere::tools::kPcxPixelCount),
+        picture.palette);
+}
+
+}  // namespace drowsmere::picture

@@ -1,0 +1,18 @@
+#pragma once
+// Cameras store a photo as the sensor saw it and say in its EXIF data which
+// way up it was held; viewers turn it, so the converter does too.
+#include <cstdint>
+#include <span>
+
+#include "picture/rgb_image.h"
+
+namespace drowsmere::picture {
+
+// The EXIF orientation (1-8) of a JPEG's bytes; 1 (as stored) when it has
+// none or an unreadable one.
+int exif_orientation(std::span<const std::uint8_t> jpeg);
+
+// `image` turned and mirrored as orientation `orientation` asks, upright.
+RgbImage upright(const RgbImage& image, int orientation);
+
+}  // namespace drowsmere::picture

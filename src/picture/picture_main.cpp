@@ -1,0 +1,68 @@
+// drowsmere-picture IN OUT: a photo to the show's picture file.
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "host/front_end_error.h"
+#include "host/output_file.h"
+#include "picture/bad_picture.h"
+#include "picture/convert_picture.h"
+#include "picture/converter_options.h"
+#include "picture/input_file.h"
+
+namespace picture = drowsmere::picture;
+
+namespace {
+
+constexpr int bad_input = 2;
+constexpr int cannot_write = 3;
+
+int fail(const std::string& line, int status) {
+    std::fprintf(stderr, "drowsmere-picture: %s\n", line.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The resampler's own notes would be a second, unasked-for voice on stderr.
+    av_log_set_level(AV_LOG_QUIET);
+    picture::ConverterCommand command;
+    try {
+        command = picture::parse_converter_command(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        return fail(std::string(error.what()) + " (see --help)", bad_input);
+    }
+    if (command.help) {
+        std::fputs(picture::converter_usage, stdout);
+        return 0;
+    }
+    std::vector<std::uint8_t> file;
+    try {
+        // Everything is read and converted before the output is created, so
+        // a refused input leaves no file behind, not even a working one.
+        const std::vector<std::uint8_t> input = picture::read_input_file(command.input);
+        file = picture::encode_show_picture(picture::convert_picture(input, command.options));
+    } catch (const picture::BadPicture& error) {
+        return fail(command.input + ": " + error.what(), bad_input);
+    } catch (const std::bad_alloc&) {
+        return fail(command.input + ": not enough memory to convert it", bad_input);
+    } catch (const std::exception& error) {
+        return fail(command.input + ": " + error.what(), bad_input);
+    }
+    try {
+        host::OutputFile output(command.output);
+        output.write(std::as_bytes(std::span(file)));
+        output.commit();
+    } catch (const host::FrontEndError& error) {
+        return fail(error.what(), cannot_write);
+    }
+    return 0;
+}

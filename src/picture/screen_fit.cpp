@@ -1,0 +1,99 @@
+#include "picture/screen_fit.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "picture/bad_picture.h"
+
+namespace drowsmere::picture {
+namespace {
+
+// The screen as it is seen: 320 wide, 240 tall in units of a pixel's width.
+constexpr double seen_height = screen_width * 3.0 / 4.0;
+constexpr double pixel_aspect = seen_height / screen_height;  // 1.2
+
+struct SwsFree {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+int at_least_one(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
+
+// libswscale reads and writes whole vector registers at a time, past the
+// end of a row and of the last one: it is given pictures in buffers of its
+// own, rows aligned and padded, never one whose end is the allocation's.
+constexpr std::size_t row_alignment = 64;
+constexpr std::size_t buffer_padding = 256;
+
+struct PaddedPicture {
+    int width, height;
+    std::size_t stride;
+    std::vector<std::uint8_t> bytes;
+
+    PaddedPicture(int w, int h)
+        : width(w),
+          height(h),
+          stride((static_cast<std::size_t>(w) * 3 + row_alignment - 1) / row_alignment * row_alignment),
+          bytes(stride * static_cast<std::size_t>(h) + buffer_padding, 0) {}
+    std::uint8_t* row(int y) { return bytes.data() + stride * static_cast<std::size_t>(y); }
+};
+
+}  // namespace
+
+FitGeometry fit_geometry(int width, int height, Fit fit) {
+    FitGeometry g;
+    const double w = width, h = height;
+    if (fit == Fit::crop) {
+        // The largest 4:3 part of the source, centred.
+        g.source_width = width;
+        g.source_height = height;
+        if (w * 3.0 > h * 4.0) g.source_width = std::min(width, at_least_one(h * 4.0 / 3.0));
+        else g.source_height = std::min(height, at_least_one(w * 3.0 / 4.0));
+        g.source_x = (width - g.source_width) / 2;
+        g.source_y = (height - g.source_height) / 2;
+        g.screen_width = screen_width;
+        g.screen_height = screen_height;
+        return g;
+    }
+    g.source_width = width;
+    g.source_height = height;
+    const double scale = std::min(screen_width / w, seen_height / h);
+    g.screen_width = std::min(screen_width, at_least_one(w * scale));
+    g.screen_height = std::min(screen_height, at_least_one(h * scale / pixel_aspect));
+    g.screen_x = (screen_width - g.screen_width) / 2;
+    g.screen_y = (screen_height - g.screen_height) / 2;
+    return g;
+}
+
+RgbImage fit_to_screen(const RgbImage& source, Fit fit) {
+    const FitGeometry g = fit_geometry(source.width, source.height, fit);
+    RgbImage out(screen_width, screen_height);  // black where the picture does not reach
+    // Full chroma and accurate rounding keep the resampler in RGB, so a
+    // flat colour stays exactly that colour.
+    const int flags = SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT;
+    const std::unique_ptr<SwsContext, SwsFree> context(
+        sws_getContext(g.source_width, g.source_height, AV_PIX_FMT_RGB24, g.screen_width, g.screen_height,
+                       AV_PIX_FMT_RGB24, flags, nullptr, nullptr, nullptr));
+    if (!context) throw BadPicture("cannot resample a picture of this size");
+    PaddedPicture from(g.source_width, g.source_height);
+    for (int y = 0; y < g.source_height; ++y)
+        std::copy_n(source.at(g.source_x, g.source_y + y), static_cast<std::size_t>(g.source_width) * 3, from.row(y));
+    PaddedPicture to(g.screen_width, g.screen_height);
+    const std::uint8_t* source_planes[1] = {from.row(0)};
+    const int source_strides[1] = {static_cast<int>(from.stride)};
+    std::uint8_t* screen_planes[1] = {to.row(0)};
+    const int screen_strides[1] = {static_cast<int>(to.stride)};
+    if (sws_scale(context.get(), source_planes, source_strides, 0, g.source_height, screen_planes, screen_strides) !=
+        g.screen_height)
+        throw BadPicture("cannot resample a picture of this size");
+    for (int y = 0; y < g.screen_height; ++y)
+        std::copy_n(to.row(y), static_cast<std::size_t>(g.screen_width) * 3, out.at(g.screen_x, g.screen_y + y));
+    return out;
+}
+
+}  // namespace drowsmere::picture

@@ -1,0 +1,29 @@
+#pragma once
+// A picture fitted to the show's 320x200 screen. A VGA monitor shows those
+// 320x200 pixels as a 4:3 picture, so a screen pixel is 1.2 times taller than
+// wide; the picture is resampled (libswscale's Lanczos) so that it looks
+// undistorted there.
+#include "picture/rgb_image.h"
+
+namespace drowsmere::picture {
+
+inline constexpr int screen_width = 320;
+inline constexpr int screen_height = 200;
+
+enum class Fit {
+    crop,  // fills the screen; what does not fit 4:3 is cut off evenly on both sides
+    pad,   // shows the whole picture, with black bars where it is not 4:3
+};
+
+// The part of the source used and where it lands on the screen.
+struct FitGeometry {
+    int source_x = 0, source_y = 0, source_width = 0, source_height = 0;
+    int screen_x = 0, screen_y = 0, screen_width = 0, screen_height = 0;
+};
+
+FitGeometry fit_geometry(int width, int height, Fit fit);
+
+// Always 320x200. Throws BadPicture if the resampler cannot be set up.
+RgbImage fit_to_screen(const RgbImage& source, Fit fit);
+
+}  // namespace drowsmere::picture

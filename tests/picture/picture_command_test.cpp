@@ -1,0 +1,172 @@
+// drowsmere-picture as a user runs it: a good picture becomes a complete
+// file; anything it refuses or cannot write ends with one line on standard
+// error, status 2 or 3, and no file at all.
+#include <gtest/gtest.h>
+
+#include <turbojpeg.h>
+
+#include <filesystem>
+#include <set>
+
+#include "picture/convert_picture.h"
+#include "picture/input_file.h"
+#include "support/command_run.h"
+#include "support/guest_run.h"
+#include "support/sample_pictures.h"
+
+namespace picture = drowsmere::picture;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::CommandOutcome;
+using testing_support::TempDir;
+
+CommandOutcome convert(const fs::path& dir, const std::vector<std::string>& arguments,
+                       const testing_support::CommandOptions& options = {}) {
+    return testing_support::run_command("drowsmere-picture", dir, arguments, options);
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+void expect_one_line(const CommandOutcome& outcome) {
+    EXPECT_EQ(outcome.err.rfind("drowsmere-picture: ", 0), 0u) << outcome.err;
+    ASSERT_FALSE(outcome.err.empty());
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+}
+
+std::vector<std::uint8_t> noisy_png() {
+    picture::RgbImage image(400, 300);
+    std::uint32_t state = 1;
+    for (std::uint8_t& b : image.rgb) b = static_cast<std::uint8_t>((state = state * 214013 + 2531011) >> 16);
+    return testing_support::png_bytes(image);
+}
+
+std::vector<std::uint8_t> first_half(std::vector<std::uint8_t> bytes) {
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+TEST(PictureCommand, ConvertsIntoACompleteFileAndLeavesNothingElse) {
+    TempDir dir;
+    const auto photo = picture::read_input_file(testing_support::test_photo("coffee.png"));
+    dir.write("photo.png", photo);
+    dir.write("eye.dat", {1, 2, 3});  // an older file, replaced whole
+    const CommandOutcome outcome = convert(dir.path(), {"--tone", "sepia", "photo.png", "eye.dat"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"photo.png", "eye.dat"}));
+    picture::ConvertOptions options;
+    options.tone = picture::Tone::sepia;
+    EXPECT_EQ(testing_support::read_file(dir.path() / "eye.dat"),
+              picture::encode_show_picture(picture::convert_picture(photo, options)));
+}
+
+TEST(PictureCommand, RefusedInputsSayWhyAndWriteNothing) {
+    const std::vector<std::uint8_t> cmyk(64 * 48 * 4, 100);
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a PNG or JPEG"},
+        {"empty", {}, "empty"},
+        {"truncated_png", first_half(noisy_png()), "truncated PNG"},
+        {"truncated_jpeg", first_half(testing_support::jpeg_bytes(testing_support::gradient_picture(400, 300))),
+         "truncated JPEG"},
+        {"png_signature_only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, "not a readable PNG"},
+        {"cmyk_jpeg", testing_support::jpeg_bytes(64, 48, TJPF_CMYK, TJSAMP_444, cmyk.data()), "CMYK"},
+        {"giant_png", testing_support::png_claiming(100000, 100000), "100000 x 100000"},
+        {"giant_jpeg", testing_support::jpeg_claiming(60000, 60000), "60000 x 60000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("in", c.bytes);
+        const CommandOutcome outcome = convert(dir.path(), {"in", "out.pcx"});
+        EXPECT_EQ(outcome.status, 2);
+        expect_one_line(outcome);
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("in: "), std::string::npos) << "names the input: " << outcome.err;
+        EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in"});
+    }
+}
+
+TEST(PictureCommand, AnInputThatIsNoFileIsBadInput) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    for (const std::string input : {"missing.png", "folder"}) {
+        SCOPED_TRACE(input);
+        const CommandOutcome outcome = convert(dir.path(), {input, "out.pcx"});
+        EXPECT_EQ(outcome.status, 2);
+        expect_one_line(outcome);
+        EXPECT_FALSE(fs::exists(dir.path() / "out.pcx"));
+    }
+}
+
+TEST(PictureCommand, AnOutputThatCannotBeWrittenIsStatusThree) {
+    TempDir dir;
+    dir.write("in.png", testing_support::png_bytes(testing_support::gradient_picture(64, 48)));
+    fs::create_directory(dir.path() / "taken");
+    for (const std::string output : {"no/such/folder/out.pcx", "taken"}) {
+        SCOPED_TRACE(output);
+        const CommandOutcome outcome = convert(dir.path(), {"in.png", output});
+        EXPECT_EQ(outcome.status, 3);
+        expect_one_line(outcome);
+        EXPECT_NE(outcome.err.find("cannot write"), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "taken"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "taken"));
+
+    if (!testing_support::permissions_can_be_enforced()) GTEST_SKIP() << "file permissions are not enforced here";
+    fs::create_directory(dir.path() / "locked");
+    fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    testing_support::CommandOptions as_a_user;
+    as_a_user.without_permission_override = true;
+    const CommandOutcome outcome = convert(dir.path(), {"in.png", "locked/out.pcx"}, as_a_user);
+    fs::permissions(dir.path() / "locked", fs::perms::owner_all);
+    EXPECT_EQ(outcome.status, 3);
+    expect_one_line(outcome);
+    EXPECT_TRUE(fs::is_empty(dir.path() / "locked"));
+}
+
+TEST(PictureCommand, CommandLine) {
+    TempDir dir;
+    dir.write("in.png", testing_support::png_bytes(testing_support::gradient_picture(64, 48)));
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"in.png"},
+        {"in.png", "a.pcx", "b.pcx"},
+        {"--fit", "stretch", "in.png", "out.pcx"},
+        {"--fit"},
+        {"--tone=purple", "in.png", "out.pcx"},
+        {"--no-dither=1", "in.png", "out.pcx"},
+        {"--colours", "16", "in.png", "out.pcx"},
+    };
+    for (const auto& arguments : bad) {
+        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
+        const CommandOutcome outcome = convert(dir.path(), arguments);
+        EXPECT_EQ(outcome.status, 2);
+        expect_one_line(outcome);
+    }
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.png"});
+
+    const CommandOutcome help = convert(dir.path(), {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: drowsmere-picture", 0), 0u);
+
+    for (const std::vector<std::string>& good : {std::vector<std::string>{"--fit=pad", "--no-dither", "in.png", "a.pcx"},
+                                                 {"--tone", "grey", "--dither", "--", "in.png", "b.pcx"}}) {
+        const CommandOutcome outcome = convert(dir.path(), good);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "a.pcx", "b.pcx"}));
+}
+
+}  // namespace

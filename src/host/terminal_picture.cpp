@@ -1,17 +1,19 @@
 #include "host/terminal_picture.h"
 
-#include <chafa.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string_view>
-#include <vector>
-
-#include "pc/video_card.h"
 
 namespace host {
 namespace {
+
+constexpr int most_columns = 1000, most_rows = 500;
+// A character cell is no smaller and no larger than this, and a picture in pixel graphics
+// no larger than a 4K screen's height squared: beyond, the size reported is
+// wrong, and believing it would allocate without bound.
+constexpr int smallest_cell_width = 2, smallest_cell_height = 4;
+constexpr int largest_cell_width = 256, largest_cell_height = 512;
+constexpr int largest_picture_side = 4096;
 
 const char* find(const char* const* environment, std::string_view name) {
     for (; environment && *environment; ++environment) {
@@ -26,30 +28,71 @@ bool starts_with(const char* text, std::string_view prefix) { return text && std
 
 // Cell width over cell height; terminals that do not tell are taken as 1:2.
 double cell_ratio(const TerminalSize& size) {
-    if (size.pixel_width > 0 && size.pixel_height > 0)
+    if (believable_cell_size(size))
         return (static_cast<double>(size.pixel_width) / size.columns) / (static_cast<double>(size.pixel_height) / size.rows);
     return 0.5;
 }
 
-void move_to(std::string& out, int row, int column) {
-    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+const char* multiplexer(const char* const* environment) {
+    const char* term = find(environment, "TERM");
+    if (find(environment, "TMUX") || starts_with(term, "tmux")) return "tmux";
+    if (starts_with(term, "screen")) return "screen";
+    return nullptr;
+}
+
+std::string why_not(const TerminalSize& size, const char* const* environment) {
+    if (const char* name = multiplexer(environment))
+        return std::string("inside ") + name + ", which does not pass pixel graphics on";
+    if (size.pixel_width <= 0 || size.pixel_height <= 0) return "the terminal does not give the size of its cells in pixels";
+    const TerminalSize usable = usable_size(size);
+    const CellArea area = picture_area(usable);
+    const long long width = static_cast<long long>(area.columns) * (size.pixel_width / size.columns);
+    const long long height = static_cast<long long>(area.rows) * (size.pixel_height / size.rows);
+    if (!believable_cell_size(size) || width > largest_picture_side || height > largest_picture_side)
+        return "the terminal says it is " + std::to_string(size.pixel_width) + "x" + std::to_string(size.pixel_height) +
+               " pixels for " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+               " cells, which cannot be right";
+    return {};
 }
 
 }  // namespace
 
-PixelMode choose_pixel_mode(TerminalGraphics wanted, const TerminalSize& size, const char* const* environment) {
-    const bool cells_known = size.pixel_width > 0 && size.pixel_height > 0;
-    if (!cells_known || wanted == TerminalGraphics::symbols) return PixelMode::symbols;
-    if (wanted == TerminalGraphics::sixels) return PixelMode::sixels;
-    if (wanted == TerminalGraphics::kitty) return PixelMode::kitty;
-    if (find(environment, "TMUX") || starts_with(find(environment, "TERM"), "screen")) return PixelMode::symbols;
+TerminalSize usable_size(const TerminalSize& reported) {
+    TerminalSize size = reported;
+    if (size.columns > most_columns) {
+        size.pixel_width = static_cast<int>(static_cast<long long>(size.pixel_width) * most_columns / size.columns);
+        size.columns = most_columns;
+    }
+    if (size.rows > most_rows) {
+        size.pixel_height = static_cast<int>(static_cast<long long>(size.pixel_height) * most_rows / size.rows);
+        size.rows = most_rows;
+    }
+    return size;
+}
+
+bool believable_cell_size(const TerminalSize& size) {
+    if (size.columns <= 0 || size.rows <= 0 || size.pixel_width <= 0 || size.pixel_height <= 0) return false;
+    const int width = size.pixel_width / size.columns, height = size.pixel_height / size.rows;
+    return width >= smallest_cell_width && height >= smallest_cell_height && width <= largest_cell_width &&
+           height <= largest_cell_height;
+}
+
+PixelModeChoice choose_pixel_mode(TerminalGraphics wanted, const TerminalSize& size, const char* const* environment) {
+    if (wanted == TerminalGraphics::symbols) return {};
+    const std::string refused = why_not(size, environment);
+    if (wanted == TerminalGraphics::sixels || wanted == TerminalGraphics::kitty) {
+        if (!refused.empty()) return {PixelMode::symbols, refused};
+        return {wanted == TerminalGraphics::sixels ? PixelMode::sixels : PixelMode::kitty, {}};
+    }
+    // Chosen here, not asked for: nothing to explain when it is symbols.
+    if (!refused.empty()) return {};
     const char* term = find(environment, "TERM");
     const char* program = find(environment, "TERM_PROGRAM");
-    if (find(environment, "KITTY_WINDOW_ID") || starts_with(term, "xterm-kitty")) return PixelMode::kitty;
+    if (find(environment, "KITTY_WINDOW_ID") || starts_with(term, "xterm-kitty")) return {PixelMode::kitty, {}};
     if (starts_with(term, "foot") || starts_with(term, "mlterm") || starts_with(program, "WezTerm") ||
         starts_with(program, "mlterm"))
-        return PixelMode::sixels;
-    return PixelMode::symbols;
+        return {PixelMode::sixels, {}};
+    return {};
 }
 
 CellArea picture_area(const TerminalSize& size) {
@@ -62,94 +105,6 @@ CellArea picture_area(const TerminalSize& size) {
     }
     columns = std::max(1, columns);
     return {(size.columns - columns) / 2, (size.rows - rows) / 2, columns, rows};
-}
-
-std::string draw_picture(const IndexedImage& image, const CellArea& area, PixelMode mode, const TerminalSize& size) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width * image.height) * 3);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const Rgb8 c = image.palette[image.pixels[i]];
-        rgb[i * 3] = c.red;
-        rgb[i * 3 + 1] = c.green;
-        rgb[i * 3 + 2] = c.blue;
-    }
-
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, area.columns, area.rows);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config, mode == PixelMode::sixels  ? CHAFA_PIXEL_MODE_SIXELS
-                                               : mode == PixelMode::kitty ? CHAFA_PIXEL_MODE_KITTY
-                                                                          : CHAFA_PIXEL_MODE_SYMBOLS);
-    if (mode != PixelMode::symbols)
-        chafa_canvas_config_set_cell_geometry(config, size.pixel_width / size.columns, size.pixel_height / size.rows);
-    // Whole blocks and halves keep the picture's edges where they are.
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_ALL);
-
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), image.width, image.height, image.width * 3);
-    gchar** environment = g_get_environ();
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
-    g_strfreev(environment);
-    // What the terminal database does not list for a terminal (24-bit colour
-    // for plain "xterm", say) comes from chafa's modern default.
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-    chafa_term_info_supplement(info, fallback);
-    chafa_term_info_unref(fallback);
-    GString* printed = chafa_canvas_print(canvas, info);
-
-    std::string out;
-    const std::string_view text(printed->str, printed->len);
-    if (mode == PixelMode::symbols) {
-        // Each row goes to its own place, so the picture can stand centred.
-        std::size_t start = 0;
-        for (int row = 0; row < area.rows && start <= text.size(); ++row) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            move_to(out, area.row + row, area.column);
-            out.append(text.substr(start, end - start));
-            start = end + 1;
-        }
-    } else {
-        move_to(out, area.row, area.column);
-        out.append(text);
-    }
-    out += "\x1b[0m";
-
-    g_string_free(printed, TRUE);
-    chafa_term_info_unref(info);
-    chafa_canvas_unref(canvas);
-    chafa_symbol_map_unref(symbols);
-    chafa_canvas_config_unref(config);
-    return out;
-}
-
-std::string draw_text_page(const pc::ScanOut& frame, const TerminalSize& size) {
-    const std::array<Rgb8, 256> palette = expand_palette(*frame.palette);
-    const int rows = std::min(pc::text_rows, size.rows);
-    const int columns = std::min(pc::text_columns, size.columns);
-    const int top = (size.rows - rows) / 2, left = (size.columns - columns) / 2;
-    std::string out = "\x1b[0m\x1b[2J";
-    for (int row = 0; row < rows; ++row) {
-        move_to(out, top + row, left);
-        int last_attribute = -1;
-        for (int column = 0; column < columns; ++column) {
-            const std::size_t cell = static_cast<std::size_t>(row * pc::text_columns + column) * 2;
-            const std::uint8_t code = frame.memory[cell];
-            const std::uint8_t attribute = frame.memory[cell + 1];
-            if (attribute != last_attribute) {
-                const Rgb8 fg = palette[attribute & 0x0F], bg = palette[(attribute >> 4) & 0x07];
-                out += "\x1b[38;2;" + std::to_string(fg.red) + ";" + std::to_string(fg.green) + ";" +
-                       std::to_string(fg.blue) + ";48;2;" + std::to_string(bg.red) + ";" + std::to_string(bg.green) + ";" +
-                       std::to_string(bg.blue) + "m";
-                last_attribute = attribute;
-            }
-            // Only the printable ASCII glyphs have a sure counterpart in a terminal's font.
-            out += (code >= 0x20 && code < 0x7F) ? static_cast<char>(code) : ' ';
-        }
-    }
-    out += "\x1b[0m";
-    return out;
 }
 
 }  // namespace host

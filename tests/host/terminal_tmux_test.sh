@@ -2,7 +2,8 @@
 # The show in a real terminal (a tmux pane): it takes the alternate screen,
 # draws, takes a key, leaves the credits as ordinary text and the terminal as
 # it found it; Ctrl+C during a recording leaves a complete GIF or none; SIGTERM
-# too gives the terminal back.
+# too gives the terminal back; stopped (SIGTSTP from outside, or Ctrl+Z) it
+# gives the terminal back until `fg` and then goes on, reading keys one by one.
 # Usage: terminal_tmux_test.sh DROWSMERE ASSETS_DIR     (exit 77: skipped)
 set -uo pipefail
 drowsmere=$(realpath "$1")
@@ -103,6 +104,48 @@ status=$(cat "$work/status.txt")
 cmp -s "$work/before.txt" "$work/after.txt" || fail "the terminal settings changed after SIGTERM"
 pane_flag alternate_on 0 || fail "the alternate screen is still on after SIGTERM"
 pane_flag cursor_flag 1 || fail "the cursor is still hidden after SIGTERM"
+
+# --- pixel graphics asked for inside tmux: one line says what is drawn -------
+rm -f "$work/status.txt" "$work/err.txt"
+logged=$(stat -c %s "$work/pane.log")
+tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal-graphics kitty --key-at 0.5 2>err.txt; echo \$? >status.txt" Enter
+wait_for test -s "$work/status.txt" || fail "the show with --terminal-graphics kitty did not end"
+[[ $(wc -l <"$work/err.txt") == 1 ]] && grep -q "^drowsmere: --terminal-graphics kitty: inside tmux.*drawing with coloured blocks instead$" "$work/err.txt" ||
+    fail "no single line about the graphics drawn instead: $(cat "$work/err.txt")"
+tail -c +$((logged + 1)) "$work/pane.log" | grep -q -- $'\u2580' || fail "no blocks were drawn instead"
+
+# --- stopped from outside and by Ctrl+Z, then fg ------------------------------
+# The show runs alone on its command line: the shell would go on with the rest
+# of a line once the show is stopped. What follows is typed once it has ended.
+for stop in outside ctrl-z; do
+    rm -f "$work/status.txt" "$work/after.txt"
+    tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal" Enter
+    if ! wait_for pane_flag alternate_on 1; then
+        fail "$stop: the show did not start"
+        continue
+    fi
+    shell=$(tmux_ display-message -p -t show "#{pane_pid}")
+    show=$(ps -o pid= --ppid "$shell" | head -n 1 | tr -d ' ')
+    if [[ $stop == outside ]]; then kill -TSTP "$show"; else tmux_ send-keys -t show C-z; fi
+    wait_for bash -c "ps -o stat= -p '$show' | grep -q T" || fail "$stop: the show did not stop"
+    wait_for pane_flag alternate_on 0 || fail "$stop: the alternate screen is still on while the show is stopped"
+    pane_flag cursor_flag 1 || fail "$stop: the cursor is hidden while the show is stopped"
+    wait_for bash -c "tmux -S '$socket' capture-pane -p -t show | grep -q Stopped" || fail "$stop: the shell did not take the terminal back"
+    tmux_ send-keys -t show "fg" Enter
+    wait_for pane_flag alternate_on 1 || fail "$stop: the terminal was not taken again after fg"
+    wait_for pane_flag cursor_flag 0 || fail "$stop: the cursor is shown on the show's screen after fg"
+    # One key, no Enter: key by key again, and the show ends its own way.
+    sleep 0.5
+    tmux_ send-keys -t show x
+    wait_for bash -c "! kill -0 '$show' 2>/dev/null" || fail "$stop: the show did not take a key after fg"
+    tmux_ send-keys -t show "echo \$? >status.txt; stty -a >after.txt" Enter
+    wait_for test -s "$work/after.txt" || fail "$stop: the shell did not come back after the show"
+    [[ $(cat "$work/status.txt" 2>/dev/null) == 1 ]] || fail "$stop: exit status $(cat "$work/status.txt" 2>/dev/null) after fg and a key, not 1"
+    cmp -s "$work/before.txt" "$work/after.txt" || fail "$stop: the terminal settings changed: $(diff "$work/before.txt" "$work/after.txt")"
+    pane_flag alternate_on 0 || fail "$stop: the alternate screen is still on at the end"
+    pane_flag cursor_flag 1 || fail "$stop: the cursor is still hidden at the end"
+    tmux_ capture-pane -p -t show | grep -q "Not bad for 7 hours work" || fail "$stop: the credits are not on the screen at the end"
+done
 
 [[ $failures -eq 0 ]] && echo "terminal test passed"
 exit $((failures > 0))

@@ -190,9 +190,9 @@ void VideoRecorder::finish_at(pc::Time end) {
 void VideoRecorder::abandon() {
     if (!worker_.joinable()) return;
     stop_worker();
+    // Quietly: the process says in one line why the run ended and that
+    // this file was not written.
     file_.discard();
-    std::fprintf(stderr, "--record: the program was stopped before it ended, so %s was not written\n",
-                 settings_.path.c_str());
 }
 
 void VideoRecorder::stop_worker() {

@@ -136,8 +136,9 @@ TEST(VideoRecorder, ARunThatDoesNotEndWellLeavesNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"stopped", true, [](host::VideoRecorder& r) { r.abandon(); }, "stopped before it ended"},
-        {"stopped before any picture", false, [](host::VideoRecorder& r) { r.abandon(); }, "stopped before it ended"},
+        // A stop is told in one line by the process, not by each output.
+        {"stopped", true, [](host::VideoRecorder& r) { r.abandon(); }, ""},
+        {"stopped before any picture", false, [](host::VideoRecorder& r) { r.abandon(); }, ""},
         {"ended before any picture", false, [](host::VideoRecorder& r) { r.finish(1); }, "showed no picture"},
         {"destroyed without an end", true, [](host::VideoRecorder&) {}, ""},
     };
@@ -188,7 +189,7 @@ TEST(VideoRecorder, AStopWhileTheEncoderCatchesUpLeavesNoFile) {
     const std::string message = testing::internal::GetCapturedStderr();
     pc::clear_stop_request();
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";
-    EXPECT_NE(message.find("late.webm was not written"), std::string::npos) << message;
+    EXPECT_EQ(message, "") << "the process says it, in its one line";
 }
 
 TEST(VideoRecorder, AFolderItCannotWriteInFailsAtTheStart) {

@@ -197,11 +197,13 @@ TEST(VideoRecordCommand, ASignalMidRecordingLeavesNoFileAndSaysSo) {
         SCOPED_TRACE(signal);
         TempDir dir;
         testing_support::CommandOptions options;
-        // Once the working file holds pictures, the recording is under way.
+        // Once the working file holds pictures (its first 64 KiB were
+        // flushed), the recording is under way. A loaded machine may take
+        // long to get there; the whole recording takes longer still.
         options.while_running = [&](pid_t pid) {
-            for (int i = 0; i < 2000; ++i) {
+            for (int i = 0; i < 12'000; ++i) {
                 for (const auto& entry : fs::directory_iterator(dir.path()))
-                    if (entry.path().extension() == ".partial" && entry.file_size() > 20'000) {
+                    if (entry.path().extension() == ".partial" && entry.file_size() > 0) {
                         ::kill(pid, signal);
                         return;
                     }

@@ -16,7 +16,7 @@ namespace drowsmere::tools {
 // with its gray ramp, above is the headroom the show's 32 brightening steps
 // climb into.
 inline constexpr int kEyeDarkestIndex = 46;
-inline constexpr int kEyeBrightestIndex = 222;
+inline constexpr int kEyeBrightestIndex = 221;
 
 Palette make_eye_palette();
 

@@ -329,7 +329,7 @@ TEST(EyePicture, SuitsTheShowsBrighteningAndFading) {
     for (std::size_t i = 1; i < 256; ++i) {
         EXPECT_GE(dac_luminance(eye.palette[i]), dac_luminance(eye.palette[i - 1])) << "entry " << i;
     }
-    for (std::size_t i = 56; i <= 222; ++i) {
+    for (std::size_t i = 56; i <= 221; ++i) {
         EXPECT_GT(dac_luminance(eye.palette[i]), dac_luminance(eye.palette[i - 10])) << "entry " << i;
     }
 
@@ -342,8 +342,9 @@ TEST(EyePicture, SuitsTheShowsBrighteningAndFading) {
             brightest = std::max(brightest, index);
         }
     }
-    // Thirty-two brightening steps must not wrap past the last entry.
-    EXPECT_LE(brightest + 32, 254);
+    // Thirty-two brightening steps must stay below 254 and 255, which the
+    // show turns black and white while the brightened picture is still seen.
+    EXPECT_LE(brightest + 32, 253);
     for (std::uint8_t index : eye.pixels) {
         ASSERT_FALSE(index >= 32 && index <= 45) << "uses an entry the gray ramp replaces";
         ASSERT_LT(index, 254) << "uses an entry replaced by black or white";

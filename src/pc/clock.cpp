@@ -39,7 +39,7 @@ Time RealClock::show_time_at(SteadyTime s) const {
     return static_cast<Time>(units);
 }
 
-Time RealClock::now() const { return show_time_at(std::chrono::steady_clock::now()); }
+Time RealClock::now() const { return held_ ? held_at_ : reached_; }
 
 RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
     if (held_) return t <= held_limit_ ? SteadyTime::min() : SteadyTime::max();
@@ -47,18 +47,30 @@ RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
 }
 
 bool RealClock::wait_until(Time t) {
-    if (now() >= t) return true;
-    if (held_ && t <= held_limit_) {
+    if (t <= now()) return true;
+    if (held_) {
+        if (t > held_limit_) {
+            sleep_(SteadyTime::max());
+            return false;
+        }
         held_at_ = t;
         return true;
     }
-    sleep_(steady_time_of(t));
-    return now() >= t;
+    const SteadyTime due = steady_time_of(t);
+    if (std::chrono::steady_clock::now() < due) {
+        sleep_(due);
+        if (std::chrono::steady_clock::now() < due) return false;
+    }
+    // The moment waited for is the moment the program sees, however late the
+    // host woke: a busy-waiting program would have seen the change as it
+    // happened, so one late wake-up never costs it a tick.
+    reached_ = t;
+    return true;
 }
 
 void RealClock::hold() {
     if (held_) return;
-    held_at_ = now();
+    held_at_ = reached_;
     held_limit_ = held_at_;
     held_ = true;
 }
@@ -68,6 +80,7 @@ void RealClock::release() {
     // The origin that makes now() the held moment at once (rounded so that
     // time never steps back).
     origin_ = std::chrono::steady_clock::now() - nanoseconds_of(held_at_);
+    reached_ = held_at_;
     held_ = false;
 }
 

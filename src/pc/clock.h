@@ -37,7 +37,14 @@ private:
     Time now_ = 0;
 };
 
-// The show's time on the real clock: time since the origin, which can be held.
+// The show's time on the real clock: the same timeline as the virtual clock,
+// paced by the steady clock. The show's "now" moves only through waits, to
+// the very moment waited for, once the steady clock has reached it: so a
+// host that wakes a little late never shifts what the program sees (a tick
+// that follows a retrace by a fraction of a millisecond is still seen to
+// follow it), and a slow front end makes the show late, never different.
+//
+// The time since the origin can be held.
 //
 // Holding stops the show's time where it is (a paused window, a page in a
 // background tab): now() stays put, every wait for a later moment waits until
@@ -81,6 +88,7 @@ private:
     bool held_ = false;
     Time held_at_ = 0;
     Time held_limit_ = 0;  // how far the held show may run on
+    Time reached_ = 0;     // the last moment a wait reached
     std::function<void(SteadyTime)> sleep_;
 };
 

@@ -25,22 +25,40 @@ struct RecordedSleeps {
     RealClock clock{[this](RealClock::SteadyTime until) { asked.push_back(until); }};
 };
 
-TEST(RealClock, HeldTimeStandsStillAndGoesOnFromTheSameMomentWhenReleased) {
+double milliseconds_between(RealClock::SteadyTime from, RealClock::SteadyTime to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+TEST(RealClock, TheProgramsTimeMovesOnlyThroughWaitsToTheMomentWaitedFor) {
     RealClock clock{nullptr};
     std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(clock.now(), 0) << "time passes for the program only while it waits";
+    // Already past on the steady clock: the wait ends at once, at its own moment.
+    EXPECT_TRUE(clock.wait_until(2 * ms));
+    EXPECT_EQ(clock.now(), 2 * ms) << "the moment waited for, not the moment of waking";
+    EXPECT_TRUE(clock.wait_until(20 * ms));
+    EXPECT_EQ(clock.now(), 20 * ms);
+    EXPECT_GE(std::chrono::steady_clock::now(), clock.steady_time_of(20 * ms)) << "never before its moment";
+    EXPECT_TRUE(clock.wait_until(10 * ms)) << "a moment already reached";
+    EXPECT_EQ(clock.now(), 20 * ms) << "never back";
+}
+
+TEST(RealClock, HeldTimeStandsStillAndGoesOnFromTheSameMomentWhenReleased) {
+    RealClock clock{nullptr};
+    ASSERT_TRUE(clock.wait_until(5 * ms));
     clock.hold();
     EXPECT_TRUE(clock.held());
-    const Time held = clock.now();
-    EXPECT_GE(held, 5 * ms);
+    EXPECT_EQ(clock.now(), 5 * ms);
     std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(clock.now(), held) << "no time passes while held";
+    EXPECT_EQ(clock.now(), 5 * ms) << "no time passes while held";
     clock.release();
     EXPECT_FALSE(clock.held());
-    const Time after = clock.now();
-    EXPECT_GE(after, held) << "never back";
-    EXPECT_LT(after, held + 20 * ms) << "the 30 ms held are not counted";
-    std::this_thread::sleep_for(10ms);
-    EXPECT_GE(clock.now(), after + 10 * ms) << "and it runs again";
+    EXPECT_EQ(clock.now(), 5 * ms) << "it goes on from the same moment";
+    // The 30 ms held are not counted: the show's next 10 ms come 10 ms after the release.
+    const auto released = std::chrono::steady_clock::now();
+    EXPECT_NEAR(milliseconds_between(released, clock.steady_time_of(15 * ms)), 10.0, 5.0);
+    EXPECT_TRUE(clock.wait_until(15 * ms));
+    EXPECT_GE(milliseconds_between(released, std::chrono::steady_clock::now()), 9.0);
 }
 
 TEST(RealClock, AWaitWhileHeldWaitsForTheReleaseNotForTheMoment) {

@@ -197,9 +197,9 @@ TEST(VideoRecordCommand, ASignalMidRecordingLeavesNoFileAndSaysSo) {
         SCOPED_TRACE(signal);
         TempDir dir;
         testing_support::CommandOptions options;
-        // Once the working file holds pictures (its first 64 KiB were
-        // flushed), the recording is under way. A loaded machine may take
-        // long to get there; the whole recording takes longer still.
+        // Once the working file holds its first bytes, the recording is under
+        // way. On the real clock the show lasts its 18 s whatever the
+        // machine's load, so the signal always comes before its end.
         options.while_running = [&](pid_t pid) {
             for (int i = 0; i < 12'000; ++i) {
                 for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -211,9 +211,8 @@ TEST(VideoRecordCommand, ASignalMidRecordingLeavesNoFileAndSaysSo) {
             }
             ADD_FAILURE() << "the recording never got under way";
         };
-        // WebM is the slowest to encode: a long way from its end.
-        const auto run = run_command("drowsmere", dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "show.webm"},
-                                     options);
+        const auto run = run_command("drowsmere", dir.path(),
+                                     {"--dir", DROWSMERE_ASSETS_DIR, "--no-display", "--record", "show.webm"}, options);
         EXPECT_EQ(run.status, 128 + signal);
         EXPECT_TRUE(fs::is_empty(dir.path())) << "neither the video nor its working file";
         EXPECT_NE(run.err.find("show.webm was not written"), std::string::npos) << run.err;

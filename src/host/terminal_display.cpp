@@ -29,7 +29,6 @@ constexpr double reserve_bytes = 200'000;
 // long (the process was made to wait, say) asks for no more than the longest.
 constexpr auto shortest_room = std::chrono::milliseconds(2);
 constexpr auto longest_room = std::chrono::milliseconds(8);
-constexpr auto awake_stretch = std::chrono::microseconds(250);
 
 // The PC scan code of the key that types `c`, where there is an obvious one.
 std::uint8_t scan_code_of(unsigned char c) {
@@ -185,16 +184,9 @@ void TerminalDisplay::idle_until(Steady::time_point deadline) {
         if (watch_keys) ++count;
         pollfd* first = watch_keys ? &watched[0] : &watched[1];
         if (sending) ++count;
-        // The last stretch before the machine's own deadline is waited out
-        // awake: a sleeper wakes a tenth of a millisecond or so late, and a
-        // retrace can come that little before a tick, which the program would
-        // then see as already past.
-        if (wake == deadline && deadline - now <= awake_stretch) {
-            while (Steady::now() < deadline) {
-            }
-            continue;
-        }
-        const auto sleep = wake == deadline ? wake - now - awake_stretch : wake - now;
+        // Waking a little late costs the program nothing: the machine's clock
+        // ends each wait at the moment waited for.
+        const auto sleep = wake - now;
         const timespec timeout = timespec_of(std::max(Steady::duration::zero(), sleep));
         const int ready = ppoll(first, count, &timeout, nullptr);
         if (ready < 0) {

@@ -7,7 +7,6 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +27,7 @@
 #include "host/run_program.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
+#include "support/picture_files.h"
 
 namespace window_testing {
 
@@ -167,59 +167,10 @@ private:
     std::string display_;
 };
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-inline std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
-}
-
-// A window's contents as xwd dumps them (true colour, 32 bits a pixel).
-inline std::optional<Picture> read_xwd(const std::string& bytes) {
-    if (bytes.size() < 100) return std::nullopt;
-    auto field = [&](int index) { return big_endian_word(bytes, static_cast<std::size_t>(index) * 4); };
-    const std::uint32_t header_size = field(0), width = field(4), height = field(5), byte_order = field(7);
-    const std::uint32_t bits_per_pixel = field(11), bytes_per_line = field(12);
-    const std::uint32_t red_mask = field(14), green_mask = field(15), blue_mask = field(16), colours = field(19);
-    if (bits_per_pixel != 32 || red_mask != 0xFF0000 || green_mask != 0xFF00 || blue_mask != 0xFF) return std::nullopt;
-    const std::size_t data = header_size + static_cast<std::size_t>(colours) * 12;
-    if (bytes.size() < data + static_cast<std::size_t>(bytes_per_line) * height) return std::nullopt;
-    Picture picture{static_cast<int>(width), static_cast<int>(height), {}};
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + x * 4;
-            std::uint32_t pixel = 0;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint32_t b = static_cast<std::uint8_t>(bytes[at + i]);
-                pixel |= byte_order == 0 ? b << (8 * i) : b << (8 * (3 - i));
-            }
-            picture.pixels.push_back({static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
-                                      static_cast<std::uint8_t>(pixel)});
-        }
-    }
-    return picture;
-}
-
-inline std::optional<Picture> read_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return std::nullopt;
-    return picture;
-}
+using testing_support::read_png;
+using testing_support::read_xwd;
+using testing_support::Rgb;
+using Picture = testing_support::RgbPicture;
 
 // One line of the window's pacing log.
 struct Retrace {

@@ -14,6 +14,10 @@ import sys
 import tempfile
 import time
 
+# Chromium driven over its DevTools pipe, as the web page's test drives it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web"))
+from devtools import DevTools  # noqa: E402
+
 SKIP = 77
 # Nothing here may reach the desktop the test was started from: the browser is headless.
 for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
@@ -129,69 +133,6 @@ async function decode(probes) {
 </script></body></html>"""
 
 
-class DevTools:
-    """Chromium's DevTools protocol over the pipe it offers on descriptors 3
-    and 4: messages of JSON, each ended by a zero byte."""
-
-    def __init__(self, browser, work, extra_flags=()):
-        to_browser_read, self.to_browser = os.pipe()
-        self.from_browser, from_browser_write = os.pipe()
-
-        def on_descriptors_3_and_4():
-            # Copied out of the way first: either end may itself be 3 or 4.
-            read_end, write_end = os.dup(to_browser_read), os.dup(from_browser_write)
-            os.dup2(read_end, 3)
-            os.dup2(write_end, 4)
-
-        flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-quic",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 *extra_flags]
-        # The sandbox cannot start as root; everyone else keeps it.
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            flags.append("--no-sandbox")
-        self.process = subprocess.Popen(
-            [browser, *flags, f"--user-data-dir={os.path.join(work, 'profile')}", "--remote-debugging-pipe",
-             "about:blank"],
-            pass_fds=(3, 4), preexec_fn=on_descriptors_3_and_4,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-        os.close(to_browser_read)
-        os.close(from_browser_write)
-        self.buffer = b""
-        self.next_id = 0
-
-    def call(self, method, session=None, **params):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params}
-        if session:
-            message["sessionId"] = session
-        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
-        while True:
-            while b"\0" not in self.buffer:
-                chunk = os.read(self.from_browser, 1 << 20)
-                if not chunk:
-                    raise RuntimeError("the browser closed its pipe")
-                self.buffer += chunk
-            raw, self.buffer = self.buffer.split(b"\0", 1)
-            reply = json.loads(raw)
-            if reply.get("id") == self.next_id:
-                if "error" in reply:
-                    raise RuntimeError(reply["error"])
-                return reply["result"]
-
-    def close(self):
-        try:
-            self.call("Browser.close")
-        except (RuntimeError, OSError):
-            pass
-        try:
-            self.process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.to_browser)
-        os.close(self.from_browser)
-
-
 def browser_frames(browser, page, probes, work):
     tools = DevTools(browser, work)
     try:
@@ -267,7 +208,7 @@ def browser_plays(browser, video_path, work):
     page = os.path.join(work, "video.html")
     with open(page, "w") as f:
         f.write(VIDEO_PAGE % ("file://" + video_path))
-    tools = DevTools(browser, work, ["--autoplay-policy=no-user-gesture-required"])
+    tools = DevTools(browser, work, extra_flags=["--autoplay-policy=no-user-gesture-required"])
     try:
         target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
         session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]

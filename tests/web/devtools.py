@@ -42,7 +42,7 @@ class PageServer:
 
 
 class DevTools:
-    def __init__(self, browser, work, width=1024, height=768):
+    def __init__(self, browser, work, width=1024, height=768, extra_flags=()):
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
 
@@ -54,7 +54,8 @@ class DevTools:
 
         flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-quic",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-default-apps", "--disable-extensions", f"--window-size={width},{height}"]
+                 "--disable-default-apps", "--disable-extensions", f"--window-size={width},{height}",
+                 *extra_flags]
         # The sandbox cannot start as root; everyone else keeps it.
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.append("--no-sandbox")

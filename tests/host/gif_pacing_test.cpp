@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "host/gif_pacing.h"
+#include "support/vga_timing.h"
 
 namespace {
+
+using testing_support::retrace_ms;
 
 using pc::timeline::frame_period;
 using pc::timeline::retrace_start;
 
 // One retrace lasts 800 x 449 / 25.175 MHz = 14.2677 ms.
-constexpr double retrace_ms = 800.0 * 449.0 / 25'175.0;
 
 struct PacingCase {
     const char* name;

@@ -14,21 +14,21 @@
 #include "pc/platform.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
+#include "support/vga_timing.h"
 
 using namespace drowsmere;
 
 namespace {
+
+using testing_support::retrace_ms;
+using testing_support::tick_ms;
+using testing_support::retrace_after_tick_ms;
 
 using gif_testing::decode_gif;
 using host::Rgb8;
 using testing_support::GuestMachine;
 using testing_support::TempDir;
 
-constexpr double retrace_ms = 800.0 * 449.0 / 25'175.0;
-constexpr double tick_ms = 65'536.0 * 1000.0 / 1'193'182.0;
-
-// The first retrace that begins after tick n: the first scan-out to show what was drawn at it.
-double retrace_after_tick_ms(int n) { return (std::floor(n * tick_ms / retrace_ms) + 1) * retrace_ms; }
 int cs(double ms) { return static_cast<int>(std::lround(ms / 10.0)); }
 
 // Mode 13h: black; a 10x10 square in colour 4 after one tick; colour 4

@@ -15,15 +15,16 @@
 #include "host/video_decoded.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
+#include "support/vga_timing.h"
 
 namespace {
+
+using testing_support::retrace_ms;
+using testing_support::tick_ms;
 
 namespace fs = std::filesystem;
 using testing_support::run_command;
 using testing_support::TempDir;
-
-constexpr double retrace_ms = 800.0 * 449.0 / 25'175.0;
-constexpr double tick_ms = 65'536'000.0 / 1'193'182.0;
 
 struct FormatCase {
     const char* file;

@@ -14,20 +14,19 @@
 #include "pc/platform.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"
+#include "support/vga_timing.h"
 
 using namespace drowsmere;
 
 namespace {
 
+using testing_support::retrace_ms;
+using testing_support::tick_ms;
+using testing_support::retrace_after_tick_ms;
+
 using host::RecordFormat;
 using testing_support::GuestMachine;
 using testing_support::TempDir;
-
-constexpr double retrace_ms = 800.0 * 449.0 / 25'175.0;
-constexpr double tick_ms = 65'536.0 * 1000.0 / 1'193'182.0;
-
-// The first retrace that begins after tick n: the first scan-out to show what was drawn at it.
-double retrace_after_tick_ms(int n) { return (std::floor(n * tick_ms / retrace_ms) + 1) * retrace_ms; }
 
 // Mode 13h: black; a 10x10 square in colour 4 after one tick; colour 4
 // changed after the next; a DAC entry no pixel uses changed after the next

@@ -5,14 +5,16 @@
 
 #include "pc/timeline.h"
 #include "web/page_clock.h"
+#include "support/vga_timing.h"
 
 namespace {
+
+using testing_support::retrace_ms;
 
 using web::PageClock;
 using web::PauseReason;
 
 // Derived from the VGA's dot clock, not from the code under test.
-constexpr double retrace_ms = 800.0 * 449.0 / 25'175'000.0 * 1000.0;
 constexpr double start = 5000.0;
 
 pc::Time retrace(std::uint64_t n) { return pc::timeline::retrace_start(n); }

@@ -17,11 +17,13 @@
 #include "support/guest_run.h"
 #include "web/page_bridge.h"
 #include "web/web_display.h"
+#include "support/vga_timing.h"
 
 namespace {
 
+using testing_support::retrace_ms;
+
 // Derived from the VGA's dot clock, not from the code under test.
-constexpr double retrace_ms = 800.0 * 449.0 / 25'175'000.0 * 1000.0;
 constexpr double start_ms = 1000.0;
 
 struct Presented {

@@ -122,6 +122,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the programs use, as dpkg-shlibdeps (dpkg-dev) finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# And the ones loaded only when needed, which it cannot see (src/host).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DROWSMERE_LOADED_PACKAGES}")
 # The libraries are static: a program built on them needs the development
 # files of what they link.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, cmake, pkg-config, libsdl2-dev, libchafa-dev, libgif-dev, libpng-dev")

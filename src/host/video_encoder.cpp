@@ -10,14 +10,13 @@
 #include <string>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include "host/front_end_error.h"
+#include "host/video_libraries.h"
 
 namespace host {
 namespace {
@@ -122,7 +121,7 @@ int open_read_back(AVFormatContext* context, AVIOContext** pb, const char* url, 
         return AVERROR(EPERM);
     }
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
-    *pb = buffer ? avio_alloc_context(buffer, io_buffer_size, 0, back.get(), read_descriptor, nullptr, seek_read_back)
+    *pb = buffer ? video_libraries().avio_alloc_context(buffer, io_buffer_size, 0, back.get(), read_descriptor, nullptr, seek_read_back)
                  : nullptr;
     if (!*pb) {
         av_free(buffer);
@@ -139,7 +138,7 @@ int close_read_back(AVFormatContext*, AVIOContext* pb) {
     ::close(back->fd);
     delete back;
     av_freep(&pb->buffer);
-    avio_context_free(&pb);
+    video_libraries().avio_context_free(&pb);
     return 0;
 }
 
@@ -174,15 +173,19 @@ struct VideoEncoder::Impl {
 
     ~Impl() {
         sws_freeContext(scaler);
-        av_packet_free(&packet);
         av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        // Anything of theirs was made after the libraries were loaded; with
+        // nothing, they may never have been.
+        if (!packet && !codec && !muxer) return;
+        const VideoLibraries& calls = video_libraries();
+        calls.av_packet_free(&packet);
+        calls.avcodec_free_context(&codec);
         if (muxer) {
             if (muxer->pb) {
                 av_freep(&muxer->pb->buffer);
-                avio_context_free(&muxer->pb);
+                calls.avio_context_free(&muxer->pb);
             }
-            avformat_free_context(muxer);
+            calls.avformat_free_context(muxer);
         }
     }
 
@@ -198,11 +201,11 @@ struct VideoEncoder::Impl {
 
     void open(int quality, int threads) {
         av_log_set_level(AV_LOG_QUIET);
-        const AVCodec* encoder = avcodec_find_encoder_by_name(choice.encoder);
+        const AVCodec* encoder = video_libraries().avcodec_find_encoder_by_name(choice.encoder);
         if (!encoder) throw FrontEndError(std::string("cannot record: this FFmpeg has no ") + choice.encoder + " encoder");
-        check(avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, nullptr), "the container");
+        check(video_libraries().avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, nullptr), "the container");
 
-        codec = avcodec_alloc_context3(encoder);
+        codec = video_libraries().avcodec_alloc_context3(encoder);
         if (!codec) fail("the codec", AVERROR(ENOMEM));
         codec->width = video_width;
         codec->height = video_height;
@@ -221,18 +224,18 @@ struct VideoEncoder::Impl {
         if (muxer->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         configure_codec(quality);
         if (threads > 0) codec->thread_count = threads;
-        check(avcodec_open2(codec, encoder, nullptr), "the codec");
+        check(video_libraries().avcodec_open2(codec, encoder, nullptr), "the codec");
 
-        stream = avformat_new_stream(muxer, nullptr);
+        stream = video_libraries().avformat_new_stream(muxer, nullptr);
         if (!stream) fail("the stream", AVERROR(ENOMEM));
-        check(avcodec_parameters_from_context(stream->codecpar, codec), "the stream");
+        check(video_libraries().avcodec_parameters_from_context(stream->codecpar, codec), "the stream");
         // Asked for; Matroska and WebM keep their milliseconds.
         stream->time_base = AVRational{1, dot_clock_hz};
         stream->avg_frame_rate = codec->framerate;
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
         if (!buffer) fail("the output", AVERROR(ENOMEM));
-        muxer->pb = avio_alloc_context(buffer, io_buffer_size, 1, &sink, nullptr, write_to_file, seek_file);
+        muxer->pb = video_libraries().avio_alloc_context(buffer, io_buffer_size, 1, &sink, nullptr, write_to_file, seek_file);
         if (!muxer->pb) {
             av_free(buffer);
             fail("the output", AVERROR(ENOMEM));
@@ -252,12 +255,12 @@ struct VideoEncoder::Impl {
         }
         // A recording of a show loops like the GIF does.
         if (format == RecordFormat::apng) av_dict_set(&options, "plays", "0", 0);
-        const int written = avformat_write_header(muxer, &options);
+        const int written = video_libraries().avformat_write_header(muxer, &options);
         av_dict_free(&options);
         check(written, "the header");
 
         frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        packet = video_libraries().av_packet_alloc();
         if (!frame || !packet) fail("the buffers", AVERROR(ENOMEM));
         frame->format = choice.pixels;
         frame->width = video_width;
@@ -351,23 +354,23 @@ struct VideoEncoder::Impl {
     void send_pending() {
         if (!pending) return;
         pending = false;
-        check(avcodec_send_frame(codec, frame), "encoding a picture");
+        check(video_libraries().avcodec_send_frame(codec, frame), "encoding a picture");
         drain();
     }
 
     void drain() {
         for (;;) {
-            const int got = avcodec_receive_packet(codec, packet);
+            const int got = video_libraries().avcodec_receive_packet(codec, packet);
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
             check(got, "encoding a picture");
             const auto next = starts.upper_bound(packet->pts);
             const std::int64_t start = in_stream(packet->pts);
             const std::int64_t until = next != starts.end() ? in_stream(*next) : end_in_stream;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            video_libraries().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->pts = start;
             packet->duration = until - start;
             packet->stream_index = stream->index;
-            check(av_interleaved_write_frame(muxer, packet), "writing a picture");
+            check(video_libraries().av_interleaved_write_frame(muxer, packet), "writing a picture");
         }
     }
 
@@ -386,10 +389,10 @@ struct VideoEncoder::Impl {
             check(av_opt_set_q(muxer->priv_data, "final_delay", last, 0), "the last picture's length");
         }
         send_pending();
-        check(avcodec_send_frame(codec, nullptr), "the last pictures");
+        check(video_libraries().avcodec_send_frame(codec, nullptr), "the last pictures");
         drain();
-        check(av_write_trailer(muxer), "the end of the file");
-        avio_flush(muxer->pb);
+        check(video_libraries().av_write_trailer(muxer), "the end of the file");
+        video_libraries().avio_flush(muxer->pb);
         check(muxer->pb->error, "the end of the file");
     }
 };

@@ -107,6 +107,19 @@ TEST(VideoRecordCommand, EachFormatHoldsTheExportedPicturesAtTheirTimes) {
     }
 }
 
+// The encoder's libraries, with the many codecs they bring, cost every start
+// tens of milliseconds of CPU when linked: they are loaded only by a run that
+// records a video (the test above), never by the program's start.
+TEST(VideoRecordCommand, TheProgramStartsWithoutTheEncodersLibraries) {
+    TempDir dir;
+    testing_support::CommandOptions loader_trace;
+    loader_trace.environment = {"LD_TRACE_LOADED_OBJECTS=1"};  // lists what the program loads, then stops
+    const auto run = run_command("drowsmere", dir.path(), {}, loader_trace);
+    ASSERT_NE(run.out.find("libSDL2"), std::string::npos) << "no list of libraries:\n" << run.out;
+    EXPECT_EQ(run.out.find("libavcodec"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("libavformat"), std::string::npos) << run.out;
+}
+
 TEST(VideoRecordCommand, AnExtensionItCannotWriteIsRefusedBeforeAnythingIsMade) {
     for (const char* name : {"show.avi", "show", "show.mp4.txt", "show.jpg", ".mp4"}) {
         SCOPED_TRACE(name);

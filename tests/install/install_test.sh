@@ -89,6 +89,10 @@ for file in /usr/bin/drowsmere /usr/bin/toolkit-tour /usr/share/man/man6/drowsme
     grep -qx "$file" "$scratch/deb-files" || fail "the package has no $file"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
+# Loaded only to record a video, so no library lookup sees them: named by hand.
+for library in libavcodec libavformat; do
+    dpkg-deb -f "$deb" Depends | grep -Eq "(^|, )${library}[0-9]+" || fail "the package does not depend on $library"
+done
 dpkg-deb -x "$deb" "$scratch/root"
 "$scratch/root/usr/bin/drowsmere" --version | grep -qx 'drowsmere [0-9.]*' || fail "the packaged drowsmere --version"
 "$scratch/root/usr/bin/toolkit-tour" --version | grep -qx 'toolkit-tour [0-9.]*' || fail "the packaged toolkit-tour --version"

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "host/front_end_error.h"
@@ -66,8 +69,30 @@ bool gpu_present() {
     return false;
 }
 
+// No renderer named, or SDL's software one: what drawing into the window's
+// own pixels stands in for.
+bool software_renderer_wanted() {
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    return !driver || !*driver || SDL_strcasecmp(driver, "software") == 0;
+}
+
 // SDL_VIDEODRIVER names a way to draw directly (a console, or nowhere for a benchmark).
 bool desktop_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
+
+// The first and the last line at which two pictures of one size differ;
+// none when they are the same.
+std::optional<std::pair<int, int>> changed_lines(const IndexedImage& before, const IndexedImage& after) {
+    const auto width = static_cast<std::size_t>(after.width);
+    auto differs = [&](int line) {
+        const std::size_t at = static_cast<std::size_t>(line) * width;
+        return std::memcmp(before.pixels.data() + at, after.pixels.data() + at, width) != 0;
+    };
+    int first = 0, last = after.height - 1;
+    while (first <= last && !differs(first)) ++first;
+    if (first > last) return std::nullopt;
+    while (!differs(last)) --last;
+    return std::pair{first, last};
+}
 
 }  // namespace
 
@@ -90,7 +115,8 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings)
     // The guest paces itself by the retrace; waiting for the host's refresh
     // as well would slow it down or make it stutter.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (!gpu_present()) {
+    const bool gpu = gpu_present();
+    if (!gpu) {
         // Set at normal priority: SDL_RENDER_DRIVER in the environment still wins.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -101,13 +127,29 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings)
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height, flags);
     if (!window_) throw FrontEndError(sdl_failure("cannot open a window"));
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    // A black screen until the first retrace, drawn the way every picture is.
+    picture_ = IndexedImage{320, 200, std::vector<std::uint8_t>(320 * 200, 0), {}};
+    if (scaling_ == WindowScaling::sharp && !gpu && software_renderer_wanted()) {
+        // Only pixels the desktop takes as they are (no alpha to mind).
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        direct_ = surface && surface->format->format == SDL_PIXELFORMAT_XRGB8888;
+    }
+    if (direct_) {
+        try {
+            redraw();
+        } catch (const FrontEndError&) {
+            release();
+            throw;
+        }
+        return;
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         const std::string error = sdl_failure("cannot draw in the window");
         release();
         throw FrontEndError(error);
     }
-    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     try {
         // Sharp: one texture of the area's size; otherwise one per picture size.
         if (scaling_ == WindowScaling::sharp) {
@@ -117,8 +159,6 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings)
             texture_for(320, 200);
             texture_for(frame_text_width, frame_text_height);
         }
-        // A black screen until the first retrace, drawn the way every picture is.
-        picture_ = IndexedImage{320, 200, std::vector<std::uint8_t>(320 * 200, 0), {}};
         upload();
     } catch (const FrontEndError&) {
         release();
@@ -177,6 +217,37 @@ PixelRect WindowPresenter::current_area() const {
     return picture_area(width, height);
 }
 
+SDL_Surface* WindowPresenter::window_pixels() const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) throw FrontEndError(sdl_failure("cannot draw in the window"));
+    return surface;
+}
+
+void WindowPresenter::draw_direct(SDL_Surface* surface, bool with_bars, SharpScaler::Band band) {
+    const PixelRect area = picture_area(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
+    if (with_bars) {
+        // Black around the area: above, below, left and right of it.
+        const SDL_Rect bars[] = {{0, 0, surface->w, area.y},
+                                 {0, area.y + area.height, surface->w, surface->h - area.y - area.height},
+                                 {0, area.y, area.x, area.height},
+                                 {area.x + area.width, area.y, surface->w - area.x - area.width, area.height}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
+    }
+    if (area.width > 0 && area.height > 0) {
+        if (!sharp_ || !sharp_->fits(picture_.width, picture_.height, area.width, area.height))
+            sharp_.emplace(picture_.width, picture_.height, area.width, area.height);
+        // The area lies inside the surface: picture_area keeps to the size it is given.
+        auto* first = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
+                      static_cast<std::ptrdiff_t>(area.x) * 4;
+        sharp_->scale(picture_, first, surface->pitch, band);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    shown_area_ = area;
+    drawn_in_ = surface;
+}
+
 void WindowPresenter::upload() {
     void* pixels = nullptr;
     int pitch = 0;
@@ -210,12 +281,45 @@ void WindowPresenter::upload() {
 }
 
 void WindowPresenter::show(const IndexedImage& image) {
+    if (!direct_) {
+        picture_ = image;
+        upload();
+        redraw();
+        return;
+    }
+    // The picture the window's pixels show until now, kept to compare.
+    std::swap(picture_, previous_);
     picture_ = image;
-    upload();
-    redraw();
+    const IndexedImage& previous = previous_;
+    // New pixels (a resize) or a new area: all of it drawn again.
+    SDL_Surface* surface = window_pixels();
+    if (surface != drawn_in_ || picture_area(surface->w, surface->h) != shown_area_) {
+        redraw();
+        return;
+    }
+    // The bars stay as they were; of the area, only the lines that show a
+    // changed picture line are drawn again and handed to the desktop.
+    SharpScaler::Band band{0, shown_area_.height};
+    if (sharp_ && sharp_->fits(image.width, image.height, shown_area_.width, shown_area_.height) &&
+        previous.palette == image.palette) {
+        const auto lines = changed_lines(previous, image);
+        if (!lines) return;
+        band = sharp_->band_for(lines->first, lines->second);
+    }
+    draw_direct(surface, false, band);
+    const SDL_Rect changed{shown_area_.x, shown_area_.y + band.first, shown_area_.width, band.count};
+    if (changed.w > 0 && changed.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0)
+        throw FrontEndError(sdl_failure("cannot draw in the window"));
 }
 
 void WindowPresenter::redraw() {
+    if (direct_) {
+        // Exposed or resized: after a resize the window's pixels are new, so
+        // all of it is drawn again.
+        draw_direct(window_pixels(), true, {0, std::numeric_limits<int>::max()});
+        if (SDL_UpdateWindowSurface(window_) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
+        return;
+    }
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const PixelRect area = picture_area(width, height);

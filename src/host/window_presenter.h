@@ -1,6 +1,8 @@
 #pragma once
-// The desktop window the picture is shown in: an SDL window with a streaming
-// texture, drawn 4:3 and sharp, letterboxed in whatever shape the window has.
+// The desktop window the picture is shown in, drawn 4:3 and sharp,
+// letterboxed in whatever shape the window has. Without a GPU, sharp scaling
+// writes straight into the window's own pixels; otherwise the picture goes
+// through an SDL renderer and a streaming texture.
 // A present never waits for the desktop's refresh, so the program keeps the
 // VGA's timeline whatever rate the host's monitor runs at.
 #include <SDL_rect.h>
@@ -66,11 +68,21 @@ private:
     // Converts and uploads the picture: as it is for the renderer to scale
     // (nearest, square), or already scaled to the area (sharp).
     void upload();
+    // Sharp scaling into the window's own pixels, with no renderer: the
+    // picture scaled into its area, and the black bars around it if asked.
+    SDL_Surface* window_pixels() const;
+    void draw_direct(SDL_Surface* surface, bool with_bars, SharpScaler::Band band);
     PixelRect picture_area(int width, int height) const;
     PixelRect current_area() const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // none when drawing directly
+    // The window's own pixels, which are already where the desktop takes the
+    // picture from: a renderer's texture of the area would be the picture
+    // once more, copied whole on every present.
+    bool direct_ = false;
+    SDL_Surface* drawn_in_ = nullptr;  // the window's pixels the picture was drawn in
+    IndexedImage previous_;            // drawing directly: the picture shown before
     WindowScaling scaling_;
     // Textures by size, the ones of the starting size made before the program
     // starts so that a first present costs no more than any other.

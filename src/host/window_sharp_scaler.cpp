@@ -57,14 +57,30 @@ SharpScaler::SharpScaler(int picture_width, int picture_height, int width, int h
       rows_(taps(picture_height, height)),
       line_a_(static_cast<std::size_t>(width)),
       line_b_(static_cast<std::size_t>(width)) {
-    columns_all_plain_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
-    for (const Tap& t : columns_) plain_columns_.push_back(t.first);
+    // The taps of a whole multiple are the pixels repeated (checked rather
+    // than assumed, so the short way can never show another picture).
+    if (width % picture_width == 0) {
+        const int factor = width / picture_width;
+        bool repeated = true;
+        for (int i = 0; i < width; ++i) {
+            const Tap& t = columns_[static_cast<std::size_t>(i)];
+            repeated = repeated && t.weight == 0 && t.first == i / factor;
+        }
+        if (repeated) repeat_across_ = factor;
+    }
 }
 
 void SharpScaler::scale_line(const IndexedImage& picture, const std::uint32_t* colours, int line, std::uint32_t* out) const {
     const std::uint8_t* source = picture.pixels.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(picture.width);
-    if (columns_all_plain_) {
-        for (const int column : plain_columns_) *out++ = colours[source[column]];
+    if (repeat_across_ == 2) {
+        for (int x = 0; x < picture_width_; ++x, out += 2) out[0] = out[1] = colours[source[x]];
+        return;
+    }
+    if (repeat_across_ > 0) {
+        for (int x = 0; x < picture_width_; ++x) {
+            const std::uint32_t colour = colours[source[x]];
+            for (int k = 0; k < repeat_across_; ++k) *out++ = colour;
+        }
         return;
     }
     for (const Tap& tap : columns_) {
@@ -73,7 +89,17 @@ void SharpScaler::scale_line(const IndexedImage& picture, const std::uint32_t* c
     }
 }
 
-void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch) {
+SharpScaler::Band SharpScaler::band_for(int first, int last) const {
+    // Rows go down the picture in order, so the lines that touch the range are one run.
+    auto touches = [&](const Tap& t) { return t.second >= first && t.first <= last; };
+    const auto begin = std::find_if(rows_.begin(), rows_.end(), touches);
+    const auto end = std::find_if_not(begin, rows_.end(), touches);
+    return {static_cast<int>(begin - rows_.begin()), static_cast<int>(end - begin)};
+}
+
+void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch) { scale(picture, out, pitch, {0, height()}); }
+
+void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch, Band band) {
     std::uint32_t colours[256];
     for (std::size_t i = 0; i < 256; ++i) {
         const Rgb8 c = picture.palette[i];
@@ -92,7 +118,11 @@ void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitc
         in_b = line;
         return line_b_.data();
     };
-    for (const Tap& tap : rows_) {
+    const int from = std::clamp(band.first, 0, height());
+    const auto to = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{band.first} + band.count, from, height()));
+    out += static_cast<std::ptrdiff_t>(from) * pitch;
+    for (int line = from; line < to; ++line) {
+        const Tap& tap = rows_[static_cast<std::size_t>(line)];
         auto* row = reinterpret_cast<std::uint32_t*>(out);
         if (tap.weight == 0) {
             std::memcpy(row, scaled(tap.first), line_bytes);

@@ -33,8 +33,21 @@ public:
                this->height() == height;
     }
 
-    // Writes the scaled picture as 0x00RRGGBB pixels, `pitch` bytes a line.
+    // A run of area lines: `count` lines from line `first`.
+    struct Band {
+        int first = 0, count = 0;
+        friend bool operator==(const Band&, const Band&) = default;
+    };
+    // The area lines that show anything of picture lines `first` to `last`
+    // (blends with their neighbours included): all that a change to those
+    // lines changes in the area.
+    Band band_for(int first, int last) const;
+
+    // Writes the scaled picture as 0x00RRGGBB pixels, `pitch` bytes a line,
+    // `out` at the area's first line: the whole area, or only the lines of
+    // `band`.
     void scale(const IndexedImage& picture, std::uint8_t* out, int pitch);
+    void scale(const IndexedImage& picture, std::uint8_t* out, int pitch, Band band);
 
     // Where an area line (or column) takes its colour from: picture line
     // `first`, blended towards `second` by weight/256 (0: `first` alone).
@@ -49,10 +62,10 @@ private:
 
     int picture_width_, picture_height_;
     std::vector<Tap> columns_, rows_;
-    // The columns' picture columns on their own, for a picture that is only
-    // repeated across (no column blended): the common case, kept short.
-    std::vector<int> plain_columns_;
-    bool columns_all_plain_ = false;
+    // Across, an area a whole multiple of the picture (640 of 320) is each
+    // pixel repeated this many times, with no blend: the common case, done
+    // one colour lookup a picture pixel. 0 otherwise.
+    int repeat_across_ = 0;
     std::vector<std::uint32_t> line_a_, line_b_;  // two picture lines, scaled across
 };
 

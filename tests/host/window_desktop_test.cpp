@@ -7,10 +7,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/run_program.h"
+#include "host/window_sharp_scaler.h"
 #include "window_desktop.h"
 
 namespace {
@@ -105,30 +109,73 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPi
     EXPECT_TRUE(matched) << first_mismatch;
 }
 
-TEST_F(WindowOnDesktop, AResizedWindowLetterboxesTheNearestPictureAtTheLargestWholeScale) {
+// The picture as sharp scaling draws it into `area` of a window of `width`
+// x `height`, black around it. (Text mode has its 16 colours at most.)
+std::optional<Picture> sharp_in_window(const Picture& picture, int width, int height, Area area) {
+    host::IndexedImage indexed{picture.width, picture.height, {}, {}};
+    std::vector<Rgb> colours;
+    for (const Rgb& pixel : picture.pixels) {
+        auto found = std::find(colours.begin(), colours.end(), pixel);
+        if (found == colours.end()) {
+            if (colours.size() == 256) return std::nullopt;
+            colours.push_back(pixel);
+            found = colours.end() - 1;
+        }
+        indexed.pixels.push_back(static_cast<std::uint8_t>(found - colours.begin()));
+    }
+    for (std::size_t i = 0; i < colours.size(); ++i) indexed.palette[i] = {colours[i].red, colours[i].green, colours[i].blue};
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    host::SharpScaler(picture.width, picture.height, area.width, area.height)
+        .scale(indexed, reinterpret_cast<std::uint8_t*>(scaled.data()), area.width * 4);
+    Picture out{width, height, std::vector<Rgb>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgb{0, 0, 0})};
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const std::uint32_t c = scaled[static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width) + static_cast<std::size_t>(x)];
+            out.pixels[static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(area.x + x)] =
+                Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
+        }
+    return out;
+}
+
+TEST_F(WindowOnDesktop, AResizedWindowShowsThePictureInItsNewAreaWithBlackBars) {
     const auto expected = credits_as_exported();
     ASSERT_TRUE(expected);
-    Child shown(drowsmere({"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()}),
-                folder_.path(), desktop_->display());
-    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
-    const auto windows = windows_named("Drowsmere");
-    ASSERT_EQ(windows.size(), 1u);
-    // 1000x500 holds scale 2 (640x480) but not 3: bars of 180 left and right, 10 above and below.
-    // Moved into the corner first: a screenshot holds only what is on the screen.
-    const std::string id = std::to_string(windows[0]);
-    desktop_->run("xdotool windowmove " + id + " 0 0 windowsize " + id + " 1000 500");
-    std::string last_difference = "no screenshot";
-    while (shown.running() && !last_difference.empty()) {
-        const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
-        if (!screenshot) continue;
-        if (screenshot->width != 1000 || screenshot->height != 500) {
-            last_difference = "the window is " + std::to_string(screenshot->width) + "x" + std::to_string(screenshot->height);
-            continue;
+    // 1000x500 holds scale 2 (640x480) but not 3: nearest has bars of 180
+    // left and right, 10 above and below. Sharp fills the height, 4:3 to the
+    // nearest pixel: 667x500 (666.7), 166 from the left.
+    const auto sharp = sharp_in_window(*expected, 1000, 500, {166, 0, 667, 500});
+    ASSERT_TRUE(sharp);
+    const struct {
+        const char* scaling;
+        std::function<std::string(const Picture&)> difference;
+    } cases[] = {
+        {"nearest", [&](const Picture& shot) { return mismatches(shot, *expected, {180, 10, 640, 480}); }},
+        {"sharp", [&](const Picture& shot) { return mismatches(shot, *sharp, {0, 0, 1000, 500}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scaling);
+        Child shown(drowsmere({"--key-at", "0", "--scaling", c.scaling, "--exit-at-end", "--pacing-log", log().string()}),
+                    folder_.path(), desktop_->display());
+        ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
+        const auto windows = windows_named("Drowsmere");
+        ASSERT_EQ(windows.size(), 1u);
+        // Moved into the corner first: a screenshot holds only what is on the screen.
+        const std::string id = std::to_string(windows[0]);
+        desktop_->run("xdotool windowmove " + id + " 0 0 windowsize " + id + " 1000 500");
+        std::string last_difference = "no screenshot";
+        while (shown.running() && !last_difference.empty()) {
+            const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+            if (!screenshot) continue;
+            if (screenshot->width != 1000 || screenshot->height != 500) {
+                last_difference = "the window is " + std::to_string(screenshot->width) + "x" + std::to_string(screenshot->height);
+                continue;
+            }
+            last_difference = c.difference(*screenshot);
         }
-        last_difference = mismatches(*screenshot, *expected, {180, 10, 640, 480});
+        EXPECT_EQ(last_difference, "") << "while the program ran";
+        EXPECT_EQ(shown.wait_for_exit(), 1);
+        std::filesystem::remove(log());
     }
-    EXPECT_EQ(last_difference, "") << "while the program ran";
-    EXPECT_EQ(shown.wait_for_exit(), 1);
 }
 
 TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothing) {

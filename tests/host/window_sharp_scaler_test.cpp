@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,94 @@ TEST(SharpScaler, ScalesAPictureWithItsOwnColoursAndBlendsBetweenThem) {
         EXPECT_EQ(blend >> 16, (blend >> 8) & 0xFF) << "grey: each colour the same";
         EXPECT_EQ(out[static_cast<std::size_t>(12 + x)], 0xFFFFFFu);
         EXPECT_EQ(out[static_cast<std::size_t>(16 + x)], 0xFFFFFFu);
+    }
+}
+
+// Every area pixel as the taps say, worked out on its own: across first
+// (blended where the column's tap says), then down between the two lines.
+// Whole multiples across (640 of 320, 960 of 320) take a shorter way in the
+// scaler; this holds it to the same picture as the general one.
+TEST(SharpScaler, EveryPixelIsWhatItsRowAndColumnTapsMakeOfThePicture) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    for (const auto& [width, height, area_width, area_height] :
+         {std::array{320, 200, 640, 480}, std::array{320, 200, 960, 720}, std::array{320, 200, 320, 240},
+          std::array{320, 200, 700, 525}, std::array{720, 400, 640, 480}, std::array{3, 2, 7, 5}}) {
+        host::IndexedImage picture{width, height, {}, {}};
+        for (int i = 0; i < width * height; ++i) picture.pixels.push_back(next());
+        for (auto& c : picture.palette) c = {next(), next(), next()};
+        SharpScaler scaler(width, height, area_width, area_height);
+        const int pitch = area_width * 4 + 12;  // a pitch wider than the line, as a window's may be
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(area_height), 0xAB);
+        scaler.scale(picture, out.data(), pitch);
+
+        const auto columns = SharpScaler::taps(width, area_width), rows = SharpScaler::taps(height, area_height);
+        auto mix = [](int a, int b, std::uint32_t weight) { return (a * static_cast<int>(256 - weight) + b * static_cast<int>(weight)) >> 8; };
+        auto across = [&](int line, int x, int colour) {
+            const auto& t = columns[static_cast<std::size_t>(x)];
+            const auto& row = picture.pixels;
+            const auto& a = picture.palette[row[static_cast<std::size_t>(line * width + t.first)]];
+            const auto& b = picture.palette[row[static_cast<std::size_t>(line * width + t.second)]];
+            const int va = colour == 0 ? a.blue : colour == 1 ? a.green : a.red;
+            const int vb = colour == 0 ? b.blue : colour == 1 ? b.green : b.red;
+            return mix(va, vb, t.weight);
+        };
+        int wrong = 0;
+        for (int y = 0; y < area_height; ++y) {
+            const auto& r = rows[static_cast<std::size_t>(y)];
+            for (int x = 0; x < area_width; ++x)
+                for (int colour = 0; colour < 3; ++colour) {
+                    const int want = mix(across(r.first, x, colour), across(r.second, x, colour), r.weight);
+                    if (out[static_cast<std::size_t>(y * pitch + x * 4 + colour)] != want) ++wrong;
+                }
+            // Past the line's end, the pitch's padding is left alone.
+            for (int pad = area_width * 4; pad < pitch; ++pad)
+                if (out[static_cast<std::size_t>(y * pitch + pad)] != 0xAB) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << width << "x" << height << " onto " << area_width << "x" << area_height;
+    }
+}
+
+// A window keeps what it shows: after a change to some picture lines, the
+// lines of band_for() drawn over the old picture give the whole new one.
+TEST(SharpScaler, DrawingTheBandOfChangedLinesOverTheOldPictureGivesTheNewOne) {
+    std::uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    const struct {
+        int width, height, area_width, area_height, first, last;
+    } cases[] = {
+        {320, 200, 640, 480, 140, 192}, {320, 200, 640, 480, 0, 0},   {320, 200, 640, 480, 199, 199},
+        {320, 200, 1000, 750, 57, 57},  {720, 400, 640, 480, 10, 11}, {720, 400, 640, 480, 399, 399},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area_width) + "x" + std::to_string(c.area_height) + ", lines " +
+                     std::to_string(c.first) + " to " + std::to_string(c.last));
+        host::IndexedImage before{c.width, c.height, {}, {}};
+        for (int i = 0; i < c.width * c.height; ++i) before.pixels.push_back(next());
+        for (auto& colour : before.palette) colour = {next(), next(), next()};
+        host::IndexedImage after = before;
+        for (int y = c.first; y <= c.last; ++y)
+            for (int x = 0; x < c.width; ++x) after.pixels[static_cast<std::size_t>(y * c.width + x)] ^= 0x5A;
+
+        SharpScaler scaler(c.width, c.height, c.area_width, c.area_height);
+        const std::size_t bytes = static_cast<std::size_t>(c.area_width) * 4 * static_cast<std::size_t>(c.area_height);
+        std::vector<std::uint8_t> shown(bytes), whole(bytes);
+        scaler.scale(before, shown.data(), c.area_width * 4);
+        const std::vector<std::uint8_t> old = shown;
+        const SharpScaler::Band band = scaler.band_for(c.first, c.last);
+        scaler.scale(after, shown.data(), c.area_width * 4, band);
+        scaler.scale(after, whole.data(), c.area_width * 4);
+        EXPECT_TRUE(shown == whole) << "band " << band.first << "+" << band.count;
+        // Each picture line shows on at most ceil(area / picture) lines, with a blended one at either end.
+        const int most = (c.last - c.first + 1) * ((c.area_height + c.height - 1) / c.height) + 2;
+        EXPECT_LE(band.count, most) << "band " << band.first << "+" << band.count;
+        EXPECT_GT(band.count, 0);
+        // And no more than the lines that changed: the ones outside the band are the old ones.
+        const std::size_t line = static_cast<std::size_t>(c.area_width) * 4;
+        for (int y = 0; y < c.area_height; ++y) {
+            if (y >= band.first && y < band.first + band.count) continue;
+            EXPECT_EQ(std::memcmp(old.data() + y * line, whole.data() + y * line, line), 0) << "line " << y << " is outside the band but changed";
+        }
     }
 }
 

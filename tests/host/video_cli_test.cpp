@@ -9,7 +9,12 @@
 
 #include <csignal>
 #include <cmath>
+#include <fstream>
 #include <thread>
+
+extern "C" {
+#include <libavcodec/version_major.h>
+}
 
 #include "host/exported_frames.h"
 #include "host/video_decoded.h"
@@ -118,6 +123,27 @@ TEST(VideoRecordCommand, TheProgramStartsWithoutTheEncodersLibraries) {
     ASSERT_NE(run.out.find("libSDL2"), std::string::npos) << "no list of libraries:\n" << run.out;
     EXPECT_EQ(run.out.find("libavcodec"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("libavformat"), std::string::npos) << run.out;
+}
+
+// A codec library that cannot be loaded ends a video recording in one line,
+// leaving nothing; a run that records no video never notices it.
+TEST(VideoRecordCommand, ABrokenCodecLibraryEndsOnlyAVideoRecording) {
+    TempDir libraries;
+    // An empty file where the loader looks first, under the name it looks for.
+    std::ofstream(libraries.path() / ("libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR)));
+    testing_support::CommandOptions broken;
+    broken.environment = {"LD_LIBRARY_PATH=" + libraries.path().string()};
+
+    TempDir dir;
+    const auto video = run_command("drowsmere", dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "show.mp4", "--key-at", "1"}, broken);
+    EXPECT_EQ(video.status, 3);
+    EXPECT_EQ(std::count(video.err.begin(), video.err.end(), '\n'), 1) << video.err;
+    EXPECT_NE(video.err.find("cannot record a video"), std::string::npos) << video.err;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    const auto gif = run_command("drowsmere", dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "show.gif", "--key-at", "1"}, broken);
+    EXPECT_EQ(gif.status, 1) << gif.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "show.gif"));
 }
 
 TEST(VideoRecordCommand, AnExtensionItCannotWriteIsRefusedBeforeAnythingIsMade) {

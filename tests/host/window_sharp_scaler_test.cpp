@@ -97,9 +97,10 @@ TEST(SharpScaler, ScalesAPictureWithItsOwnColoursAndBlendsBetweenThem) {
 TEST(SharpScaler, EveryPixelIsWhatItsRowAndColumnTapsMakeOfThePicture) {
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
-    for (const auto& [width, height, area_width, area_height] :
+    for (const std::array<int, 4>& sizes :
          {std::array{320, 200, 640, 480}, std::array{320, 200, 960, 720}, std::array{320, 200, 320, 240},
           std::array{320, 200, 700, 525}, std::array{720, 400, 640, 480}, std::array{3, 2, 7, 5}}) {
+        const int width = sizes[0], height = sizes[1], area_width = sizes[2], area_height = sizes[3];
         host::IndexedImage picture{width, height, {}, {}};
         for (int i = 0; i < width * height; ++i) picture.pixels.push_back(next());
         for (auto& c : picture.palette) c = {next(), next(), next()};

@@ -9,7 +9,7 @@
 #   lib/libdrowsmere_{pc,toolkit,host}.a     the libraries
 #   lib/cmake/Drowsmere/                     find_package(Drowsmere)
 #   lib/pkgconfig/drowsmere.pc               pkg-config drowsmere
-#   share/man/man6/                          the programs' manual pages
+#   share/man/man6/, man1/                   the programs' manual pages
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -86,29 +86,30 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONE
 
 # A program's manual page is made from its own --help, so the two never
 # disagree; help2man (scripts/deps.sh package) writes it.
+#   drowsmere_man_page(PROGRAM SECTION "what it is, in a few words")
 find_program(DROWSMERE_HELP2MAN help2man)
-set(DROWSMERE_MAN_NAME_drowsmere "a small VGA demo, played frame for frame on a virtual PC")
-set(DROWSMERE_MAN_NAME_toolkit-tour "a tour of the Drowsmere mode-13h toolkit on a virtual PC")
-if(DROWSMERE_HELP2MAN)
-  set(man_pages)
-  foreach(program drowsmere toolkit-tour)
-    set(page ${PROJECT_BINARY_DIR}/man/${program}.6)
-    add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-              ${DROWSMERE_HELP2MAN} --no-info --section=6 --source=Drowsmere
-              --name=${DROWSMERE_MAN_NAME_${program}} --output=${page} $<TARGET_FILE:${program}>
-      COMMAND gzip -9nf ${page}
-      DEPENDS ${program}
-      COMMENT "Writing the manual page of ${program} from its --help"
-      VERBATIM)
-    list(APPEND man_pages ${page}.gz)
-  endforeach()
-  add_custom_target(drowsmere_man_pages ALL DEPENDS ${man_pages})
-  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT programs)
-else()
+if(NOT DROWSMERE_HELP2MAN)
   message(STATUS "help2man not found: no manual pages (scripts/deps.sh package installs it)")
 endif()
+function(drowsmere_man_page program section name)
+  if(NOT DROWSMERE_HELP2MAN)
+    return()
+  endif()
+  set(page ${PROJECT_BINARY_DIR}/man/${program}.${section})
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            ${DROWSMERE_HELP2MAN} --no-info --section=${section} --source=Drowsmere
+            --name=${name} --output=${page} $<TARGET_FILE:${program}>
+    COMMAND gzip -9nf ${page}
+    DEPENDS ${program}
+    COMMENT "Writing the manual page of ${program} from its --help"
+    VERBATIM)
+  add_custom_target(${program}_man_page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT programs)
+endfunction()
+drowsmere_man_page(drowsmere 6 "a small VGA demo, played frame for frame on a virtual PC")
+drowsmere_man_page(toolkit-tour 6 "a tour of the Drowsmere mode-13h toolkit on a virtual PC")
 
 # --- the Debian package: cpack -G DEB in the build folder -----------------------
 set(CPACK_PACKAGE_NAME drowsmere)
@@ -126,6 +127,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DROWSMERE_LOADED_PACKAGES}")
 # The libraries are static: a program built on them needs the development
 # files of what they link.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, cmake, pkg-config, libsdl2-dev, libchafa-dev, libgif-dev, libpng-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, cmake, pkg-config, libsdl2-dev, libchafa-dev, libgif-dev, libpng-dev, libswscale-dev, libavutil-dev")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -17,6 +17,7 @@ const char* const converter_usage =
     "                   gray, sepia, blue, green, or own: the picture's own\n"
     "                   hue at each lightness\n"
     "  --help           this text\n"
+    "  --version        the program's version\n"
     "\n"
     "Exit status: 0 done, 2 bad input or command line, 3 the output cannot be\n"
     "written. OUT appears only when it is complete.\n";
@@ -46,6 +47,9 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
         if (argument == "--help" || argument == "-h") {
             no_value();
             command.help = true;
+        } else if (argument == "--version") {
+            no_value();
+            command.version = true;
         } else if (argument == "--fit") {
             const std::string fit = take_value();
             if (fit == "crop") command.options.fit = Fit::crop;
@@ -71,7 +75,7 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
             files.push_back(argument);
         }
     }
-    if (command.help) return command;
+    if (command.help || command.version) return command;
     if (files.size() != 2) throw std::invalid_argument("needs an input picture and an output file (IN OUT)");
     command.input = files[0];
     command.output = files[1];

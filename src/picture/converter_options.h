@@ -9,6 +9,7 @@ namespace drowsmere::picture {
 
 struct ConverterCommand {
     bool help = false;
+    bool version = false;
     std::string input, output;
     ConvertOptions options;
 };

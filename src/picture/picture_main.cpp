@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         std::fputs(picture::converter_usage, stdout);
         return 0;
     }
+    if (command.version) {
+        std::puts("drowsmere-picture " DROWSMERE_VERSION);
+        return 0;
+    }
     std::vector<std::uint8_t> file;
     try {
         // Everything is read and converted before the output is created, so

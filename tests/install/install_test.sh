@@ -82,6 +82,7 @@ echo "== cpack -G DEB"
 deb=$(ls "$scratch"/deb/drowsmere_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/deb-files"
 for file in /usr/bin/drowsmere /usr/bin/toolkit-tour /usr/share/man/man6/drowsmere.6.gz \
+            /usr/bin/drowsmere-picture /usr/share/man/man1/drowsmere-picture.1.gz \
             /usr/share/drowsmere/eye.dat /usr/share/drowsmere/sprites.pcx \
             /usr/include/drowsmere/toolkit.h /usr/include/drowsmere/program.h \
             /usr/lib/libdrowsmere_toolkit.a /usr/lib/cmake/Drowsmere/DrowsmereConfig.cmake \
@@ -96,10 +97,12 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 "$scratch/root/usr/bin/drowsmere" --version | grep -qx 'drowsmere [0-9.]*' || fail "the packaged drowsmere --version"
 "$scratch/root/usr/bin/toolkit-tour" --version | grep -qx 'toolkit-tour [0-9.]*' || fail "the packaged toolkit-tour --version"
+"$scratch/root/usr/bin/drowsmere-picture" --version | grep -qx 'drowsmere-picture [0-9.]*' || fail "the packaged drowsmere-picture --version"
 status=0
 (cd "$scratch/run" && "$scratch/root/usr/bin/drowsmere" --frames show --key-at 0.5 \
     --dir "$scratch/root/usr/share/drowsmere" >/dev/null) || status=$?
 [[ $status -eq 1 ]] || fail "the packaged show ended with $status, not 1"
 [[ -f "$scratch/run/show/frames.csv" ]] || fail "the packaged show wrote no frames"
 zcat "$scratch/root/usr/share/man/man6/drowsmere.6.gz" | grep -q 'key\\-at' || fail "the manual page does not carry --help's options"
+zcat "$scratch/root/usr/share/man/man1/drowsmere-picture.1.gz" | grep -q 'tone' || fail "drowsmere-picture's manual page does not carry its options"
 echo "ok"

@@ -160,6 +160,9 @@ TEST(PictureCommand, CommandLine) {
     const CommandOutcome help = convert(dir.path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: drowsmere-picture", 0), 0u);
+    const CommandOutcome version = convert(dir.path(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "drowsmere-picture " DROWSMERE_PROJECT_VERSION "\n");
 
     for (const std::vector<std::string>& good : {std::vector<std::string>{"--fit=pad", "--no-dither", "in.png", "a.pcx"},
                                                  {"--tone", "grey", "--dither", "--", "in.png", "b.pcx"}}) {

@@ -79,8 +79,8 @@ bool software_renderer_wanted() {
 // SDL_VIDEODRIVER names a way to draw directly (a console, or nowhere for a benchmark).
 bool desktop_named() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
 
-// The first and the last line at which two pictures of one size differ;
-// none when they are the same.
+// The first and the last line at which two pictures of one size (each
+// width x height bytes) differ; none when they are the same.
 std::optional<std::pair<int, int>> changed_lines(const IndexedImage& before, const IndexedImage& after) {
     const auto width = static_cast<std::size_t>(after.width);
     auto differs = [&](int line) {
@@ -300,8 +300,11 @@ void WindowPresenter::show(const IndexedImage& image) {
     // The bars stay as they were; of the area, only the lines that show a
     // changed picture line are drawn again and handed to the desktop.
     SharpScaler::Band band{0, shown_area_.height};
-    if (sharp_ && sharp_->fits(image.width, image.height, shown_area_.width, shown_area_.height) &&
-        previous.palette == image.palette) {
+    const bool same_shape = previous.width == image.width && previous.height == image.height &&
+                            previous.pixels.size() == image.pixels.size() &&
+                            image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (same_shape && previous.palette == image.palette && sharp_ &&
+        sharp_->fits(image.width, image.height, shown_area_.width, shown_area_.height)) {
         const auto lines = changed_lines(previous, image);
         if (!lines) return;
         band = sharp_->band_for(lines->first, lines->second);

@@ -6,16 +6,8 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -28,17 +20,16 @@
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"
+#include "support/virtual_desktop.h"
 
 namespace window_testing {
 
 using namespace std::chrono_literals;
+using testing_support::RunningCommand;
+using testing_support::VirtualDesktop;
 
 // Generous: nothing here may depend on how fast the machine is.
 constexpr auto patience = 60s;
-
-inline bool on_path(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,126 +37,6 @@ inline std::string slurp(const std::filesystem::path& path) {
     s << in.rdbuf();
     return s.str();
 }
-
-// A child process with its standard output and error in files.
-class Child {
-public:
-    // Runs in `folder` (or `working_folder` when given; the outputs still go to `folder`).
-    // `in_child` runs in the new process just before the program starts.
-    Child(const std::vector<std::string>& argv, const std::filesystem::path& folder, const std::string& display,
-          const std::filesystem::path& working_folder = {}, void (*in_child)() = nullptr) {
-        const std::string out_path = (folder / "stdout.txt").string(), err_path = (folder / "stderr.txt").string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir((working_folder.empty() ? folder : working_folder).c_str()) != 0) _exit(126);
-            const int in = open("/dev/null", O_RDONLY);
-            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (display.empty())
-                unsetenv("DISPLAY");
-            else
-                setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("WAYLAND_DISPLAY");
-            if (in_child) in_child();
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (running()) {
-            kill(pid_, SIGKILL);
-            kill(pid_, SIGCONT);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool running() {
-        if (status_) return false;
-        int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1000 + WTERMSIG(raw);
-        return !status_;
-    }
-    // The exit status (1000 + signal when killed); empty when it did not end in time.
-    std::optional<int> wait_for_exit() {
-        const auto give_up = std::chrono::steady_clock::now() + patience;
-        while (running() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
-        return status_;
-    }
-    void signal(int number) { kill(pid_, number); }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
-// An X server with no screen, on a display number it picks itself.
-class VirtualDesktop {
-public:
-    VirtualDesktop() {
-        int pipe_ends[2];
-        if (pipe(pipe_ends) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipe_ends[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(pipe_ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipe_ends[1]);
-        // Xvfb writes its display number once it takes connections.
-        std::string number;
-        char c;
-        while (read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
-        close(pipe_ends[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~VirtualDesktop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDesktop(const VirtualDesktop&) = delete;
-    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
-
-    const std::string& display() const { return display_; }
-
-    // Ends the X server, as a desktop that goes away.
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-    // Runs a command on this desktop; its standard output.
-    std::string run(const std::string& command) const {
-        std::string output;
-        if (FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-            pclose(pipe);
-        }
-        return output;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 using testing_support::read_png;
 using testing_support::read_xwd;
@@ -224,7 +95,7 @@ inline std::vector<Retrace> read_pacing_log(const std::filesystem::path& path) {
 
 // Waits until the log says what `ready` looks for, or the program ends.
 template <typename Ready>
-inline bool wait_for_log(Child& child, const std::filesystem::path& log, Ready ready) {
+inline bool wait_for_log(RunningCommand& child, const std::filesystem::path& log, Ready ready) {
     const auto give_up = std::chrono::steady_clock::now() + patience;
     while (child.running() && std::chrono::steady_clock::now() < give_up) {
         if (ready(read_pacing_log(log))) return true;
@@ -301,22 +172,23 @@ inline bool ask_window_to_close(const std::string& display, unsigned long window
 class DesktopFixture : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-            if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/deps.sh window installs it)";
+        if (const std::string missing = testing_support::missing_desktop_tools({"Xvfb", "xdotool", "xwd"}); !missing.empty())
+            GTEST_SKIP() << missing;
         desktop_.emplace();
         ASSERT_FALSE(desktop_->display().empty()) << "Xvfb did not start";
         std::filesystem::copy_file(std::filesystem::path(DROWSMERE_ASSETS_DIR) / "eye.dat", folder_.path() / "eye.dat");
     }
 
-    std::vector<std::string> drowsmere(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), std::string(DROWSMERE_BINARY_DIR) + "/drowsmere");
-        return arguments;
+    // A program of the build on this test's desktop, in its folder.
+    testing_support::CommandOptions on_desktop(testing_support::CommandOptions options = {}) const {
+        options.limit = patience;
+        return desktop_->on_it(options);
     }
 
     // The windows whose title is the program's name (`title`), followed by
     // its key hints or its state.
     std::vector<unsigned long> windows_named(const std::string& title) const {
-        std::istringstream ids(desktop_->run("xdotool search --name '^" + title + "( [(]|: |$)'"));
+        std::istringstream ids(desktop_->run("xdotool", {"search", "--name", "^" + title + "( [(]|: |$)"}));
         std::vector<unsigned long> found;
         for (unsigned long id; ids >> id;) found.push_back(id);
         return found;
@@ -327,8 +199,8 @@ protected:
     // The frame export of the show with a key pressed at once, on the virtual
     // clock: its last frame is the credits. Returns its file name.
     std::string export_credits() const {
-        Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
-        if (exported.wait_for_exit() != 1) return {};
+        RunningCommand exported("drowsmere", folder_.path(), {"--key-at", "0", "--frames", "frames"}, on_desktop());
+        if (exported.wait().status != 1) return {};
         std::string last;
         std::istringstream index(slurp(folder_.path() / "frames" / "frames.csv"));
         for (std::string line; std::getline(index, line);) last = line.substr(0, line.find(','));
@@ -342,18 +214,18 @@ protected:
     }
 
     std::string title_of(unsigned long window) const {
-        std::string name = desktop_->run("xdotool getwindowname " + std::to_string(window));
+        std::string name = desktop_->run("xdotool", {"getwindowname", std::to_string(window)});
         while (!name.empty() && name.back() == '\n') name.pop_back();
         return name;
     }
 
     // The window's contents now.
     std::optional<Picture> photograph(unsigned long window) const {
-        return read_xwd(desktop_->run("xwd -silent -id " + std::to_string(window)));
+        return read_xwd(desktop_->run("xwd", {"-silent", "-id", std::to_string(window)}));
     }
 
     void press(unsigned long window, const std::string& key) const {
-        desktop_->run("xdotool windowfocus " + std::to_string(window) + " key " + key);
+        desktop_->run("xdotool", {"windowfocus", std::to_string(window), "key", key});
     }
 
     testing_support::TempDir folder_;

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace window_testing;
+using testing_support::run_command;
 using testing_support::TempDir;
 
 using WindowOnDesktop = DesktopFixture;
@@ -32,9 +33,10 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsDotForDotAsTheFrameExportRecordsThemWithS
 
     // No option names a front end: on a desktop that is the window. At 960x720
     // square pixels fit 720x400 once, centred.
-    Child shown(drowsmere({"--key-at", "0", "--scaling", "square", "--scale", "3", "--pacing-log", log().string()}),
-                folder_.path(), desktop_->display());
-    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled)) << slurp(folder_.path() / "stderr.txt");
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--key-at", "0", "--scaling", "square", "--scale", "3", "--pacing-log", log().string()},
+                         on_desktop());
+    ASSERT_TRUE(wait_for_log(shown, log(), credits_settled)) << shown.err_so_far();
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u) << "one window, titled with the program's name";
     const auto screenshot = photograph(windows[0]);
@@ -49,32 +51,32 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsDotForDotAsTheFrameExportRecordsThemWithS
     // Once the program has ended (its log is then whole), a key ends the process.
     ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
     press(windows[0], "space");
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    EXPECT_EQ(shown.wait().status, 1);
 }
 
 TEST_F(WindowOnDesktop, TheTitleNamesTheProgramAndItsKeys) {
-    Child shown(drowsmere({"--exit-at-end", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--exit-at-end", "--pacing-log", log().string()}, on_desktop());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(title_of(windows[0]), "Drowsmere (F11 full screen \u00b7 F12 screenshot \u00b7 Pause)");
     shown.signal(SIGINT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
 TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPixel4To3AtScale2) {
     // With a key pressed at once, the eye stays on screen through the wobble's
     // three-tick pause, long enough to be held still and photographed.
-    Child exported(drowsmere({"--key-at", "0", "--frames", "frames"}), folder_.path(), desktop_->display());
-    ASSERT_EQ(exported.wait_for_exit(), 1);
+    ASSERT_EQ(run_command("drowsmere", folder_.path(), {"--key-at", "0", "--frames", "frames"}, on_desktop()).status, 1);
     const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
 
-    Child shown(drowsmere({"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()}),
-                folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()},
+                         on_desktop());
     const auto picture_up = [](const std::vector<Retrace>& log) {
         return std::any_of(log.begin(), log.end(), [](const Retrace& r) { return r.presented && r.mode == "13h"; });
     };
-    ASSERT_TRUE(wait_for_log(shown, log(), picture_up)) << slurp(folder_.path() / "stderr.txt");
+    ASSERT_TRUE(wait_for_log(shown, log(), picture_up)) << shown.err_so_far();
     shown.signal(SIGSTOP);
     std::uint64_t on_screen = 0;
     for (const Retrace& r : read_pacing_log(log()))
@@ -83,7 +85,7 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPi
     ASSERT_EQ(windows.size(), 1u);
     const auto screenshot = photograph(windows[0]);
     shown.signal(SIGCONT);
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    EXPECT_EQ(shown.wait().status, 1);
     ASSERT_TRUE(screenshot);
 
     // The real clock follows the same timeline, so the retrace the window last
@@ -154,17 +156,18 @@ TEST_F(WindowOnDesktop, AResizedWindowShowsThePictureInItsNewAreaWithBlackBars) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scaling);
-        Child shown(drowsmere({"--key-at", "0", "--scaling", c.scaling, "--exit-at-end", "--pacing-log", log().string()}),
-                    folder_.path(), desktop_->display());
+        RunningCommand shown("drowsmere", folder_.path(),
+                             {"--key-at", "0", "--scaling", c.scaling, "--exit-at-end", "--pacing-log", log().string()},
+                             on_desktop());
         ASSERT_TRUE(wait_for_log(shown, log(), credits_settled));
         const auto windows = windows_named("Drowsmere");
         ASSERT_EQ(windows.size(), 1u);
         // Moved into the corner first: a screenshot holds only what is on the screen.
         const std::string id = std::to_string(windows[0]);
-        desktop_->run("xdotool windowmove " + id + " 0 0 windowsize " + id + " 1000 500");
+        desktop_->run("xdotool", {"windowmove", id, "0", "0", "windowsize", id, "1000", "500"});
         std::string last_difference = "no screenshot";
         while (shown.running() && !last_difference.empty()) {
-            const auto screenshot = read_xwd(desktop_->run("xwd -silent -id " + std::to_string(windows[0])));
+            const auto screenshot = photograph(windows[0]);
             if (!screenshot) continue;
             if (screenshot->width != 1000 || screenshot->height != 500) {
                 last_difference = "the window is " + std::to_string(screenshot->width) + "x" + std::to_string(screenshot->height);
@@ -173,7 +176,7 @@ TEST_F(WindowOnDesktop, AResizedWindowShowsThePictureInItsNewAreaWithBlackBars) 
             last_difference = c.difference(*screenshot);
         }
         EXPECT_EQ(last_difference, "") << "while the program ran";
-        EXPECT_EQ(shown.wait_for_exit(), 1);
+        EXPECT_EQ(shown.wait().status, 1);
         std::filesystem::remove(log());
     }
 }
@@ -182,8 +185,8 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
     const std::string last_frame = export_credits();
     ASSERT_NE(last_frame, "");
 
-    Child shown(drowsmere({"--window", "--key-at", "0", "--pacing-log", log().string()}), folder_.path(),
-                desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--window", "--key-at", "0", "--pacing-log", log().string()},
+                         on_desktop());
     // The credits stay on screen once the program has ended: the log is then whole.
     ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
     const auto windows = windows_named("Drowsmere");
@@ -200,32 +203,32 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
         std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(shown.running()) << "F12 ends nothing";
     press(windows[0], "space");
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    const auto outcome = shown.wait();
+    EXPECT_EQ(outcome.status, 1);
 
     const auto saved = saved_pngs();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].filename().string().rfind("drowsmere-", 0), 0u) << saved[0];
     EXPECT_EQ(slurp(saved[0]), slurp(folder_.path() / "frames" / last_frame)) << "byte for byte the export's PNG";
-    const std::string err = slurp(folder_.path() / "stderr.txt");
-    EXPECT_NE(err.find(saved[0].filename().string()), std::string::npos) << err;
+    EXPECT_NE(outcome.err.find(saved[0].filename().string()), std::string::npos) << outcome.err;
 }
 
 TEST_F(WindowOnDesktop, AKeyPressEndsTheShowWithTheCreditsAndTheNextEndsTheProgram) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
     press(windows[0], "space");
     ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
-    const std::string out = slurp(folder_.path() / "stdout.txt");
+    const std::string out = shown.out_so_far();
     EXPECT_EQ(out.rfind("Drowsmere v0.1\nBy Ostermin of Quillmarsh\n", 0), 0u) << out;
     EXPECT_NE(out.find("Not bad for 7 hours work ;)\n"), std::string::npos) << out;
     press(windows[0], "space");
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    EXPECT_EQ(shown.wait().status, 1);
 }
 
 TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     // Stopped while the close request goes in: the program cannot reach its
     // own end first, however slow this machine is.
@@ -234,48 +237,56 @@ TEST_F(WindowOnDesktop, ClosingTheWindowEndsTheProgramAtOnceWithItsOwnStatus) {
     ASSERT_EQ(windows.size(), 1u);
     ASSERT_TRUE(ask_window_to_close(desktop_->display(), windows[0]));
     shown.signal(SIGCONT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_window_closed);
-    EXPECT_EQ(slurp(folder_.path() / "stderr.txt"), "");
+    const auto outcome = shown.wait();
+    EXPECT_EQ(outcome.status, host::status_window_closed);
+    EXPECT_EQ(outcome.err, "");
 }
 
 TEST_F(WindowOnDesktop, TheToolkitToursWindowCarriesItsNameAndClosesTheSameWay) {
-    std::vector<std::string> tour = {std::string(DROWSMERE_BINARY_DIR) + "/toolkit-tour", "--dir", DROWSMERE_ASSETS_DIR,
-                                     "--pacing-log", log().string()};
-    Child shown(tour, folder_.path(), desktop_->display());
-    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown)) << slurp(folder_.path() / "stderr.txt");
+    RunningCommand shown("toolkit-tour", folder_.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--pacing-log", log().string()},
+                         on_desktop());
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown)) << shown.err_so_far();
     shown.signal(SIGSTOP);
     EXPECT_TRUE(windows_named("Drowsmere").empty());
     const auto windows = windows_named("Drowsmere toolkit tour");
     ASSERT_EQ(windows.size(), 1u);
     ASSERT_TRUE(ask_window_to_close(desktop_->display(), windows[0]));
     shown.signal(SIGCONT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_window_closed);
+    EXPECT_EQ(shown.wait().status, host::status_window_closed);
 }
 
 TEST_F(WindowOnDesktop, CtrlCInTheTerminalEndsTheProgramAtOnce) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     shown.signal(SIGSTOP);
     shown.signal(SIGINT);
     shown.signal(SIGCONT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
 TEST_F(WindowOnDesktop, PlaysBesideTheFrameExportOnTheRealClock) {
-    Child both(drowsmere({"--window", "--frames", "frames", "--key-at", "0", "--exit-at-end"}), folder_.path(),
-               desktop_->display());
-    EXPECT_EQ(both.wait_for_exit(), 1);
+    EXPECT_EQ(run_command("drowsmere", folder_.path(), {"--window", "--frames", "frames", "--key-at", "0", "--exit-at-end"},
+                          on_desktop())
+                  .status,
+              1);
     const std::string index = slurp(folder_.path() / "frames" / "frames.csv");
     EXPECT_EQ(index.rfind("file,retrace,time_ms,mode\n", 0), 0u) << index;
     EXPECT_NE(index.find(",03h\n"), std::string::npos) << "the credits are recorded too";
 }
 
 TEST_F(WindowOnDesktop, APacingLogThatCannotBeWrittenStopsBeforeTheProgramRuns) {
-    Child shown(drowsmere({"--pacing-log", (folder_.path() / "missing" / "pacing.csv").string()}), folder_.path(),
-                desktop_->display());
-    EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
-    EXPECT_EQ(slurp(folder_.path() / "stdout.txt"), "");
-    EXPECT_NE(slurp(folder_.path() / "stderr.txt").find("pacing.csv"), std::string::npos);
+    const auto outcome = run_command("drowsmere", folder_.path(),
+                                     {"--pacing-log", (folder_.path() / "missing" / "pacing.csv").string()}, on_desktop());
+    EXPECT_EQ(outcome.status, host::status_front_end);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("pacing.csv"), std::string::npos);
+}
+
+// No DISPLAY: the program is run with no desktop at all.
+testing_support::CommandOptions without_a_desktop() {
+    testing_support::CommandOptions options;
+    options.limit = patience;
+    return options;
 }
 
 TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {
@@ -289,13 +300,10 @@ TEST(WindowWithoutADesktop, IsTheDefaultOnlyWhereThereIsOne) {
         {{"--fullscreen"}, host::status_front_end},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> argv = c.arguments;
-        argv.insert(argv.begin(), std::string(DROWSMERE_BINARY_DIR) + "/drowsmere");
-        Child run(argv, folder.path(), "");
-        EXPECT_EQ(run.wait_for_exit(), c.status) << testing::PrintToString(c.arguments);
-        const std::string err = slurp(folder.path() / "stderr.txt");
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(slurp(folder.path() / "stdout.txt"), "") << "the program never started";
+        const auto outcome = run_command("drowsmere", folder.path(), c.arguments, without_a_desktop());
+        EXPECT_EQ(outcome.status, c.status) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << "the program never started";
     }
 }
 
@@ -303,14 +311,13 @@ TEST(WindowWithoutADesktop, AWaylandDesktopThatCannotBeReachedGetsOneLineOfOurOw
     // Without XDG_RUNTIME_DIR the Wayland library can only fail, and would say
     // so on standard error before our own line.
     TempDir folder;
-    Child run({std::string(DROWSMERE_BINARY_DIR) + "/drowsmere", "--window"}, folder.path(), "", {}, [] {
-        setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-        unsetenv("XDG_RUNTIME_DIR");
-    });
-    EXPECT_EQ(run.wait_for_exit(), host::status_front_end);
-    const std::string err = slurp(folder.path() / "stderr.txt");
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(err.rfind("drowsmere: cannot open a window", 0), 0u) << err;
+    testing_support::CommandOptions options = without_a_desktop();
+    options.environment.push_back("WAYLAND_DISPLAY=wayland-0");
+    options.without_variables.push_back("XDG_RUNTIME_DIR");
+    const auto outcome = run_command("drowsmere", folder.path(), {"--window"}, options);
+    EXPECT_EQ(outcome.status, host::status_front_end);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open a window", 0), 0u) << outcome.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,9 +47,8 @@ protected:
     Export export_show(const std::vector<std::string>& arguments = {}) const {
         std::vector<std::string> all = {"--frames", "frames"};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        Child exported(drowsmere(all), folder_.path(), desktop_->display());
         Export result;
-        if (exported.wait_for_exit() != 1) return result;
+        if (testing_support::run_command("drowsmere", folder_.path(), all, on_desktop()).status != 1) return result;
         const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
         for (std::size_t i = 1; i < rows.size(); ++i) result.frames.emplace_back(std::stoull(rows[i][1]), rows[i][0]);
         return result;
@@ -58,7 +58,7 @@ protected:
 
     // Waits for a title that `ready` accepts; the last title seen.
     template <typename Ready>
-    std::string wait_for_title(Child& child, unsigned long window, Ready ready) const {
+    std::string wait_for_title(RunningCommand& child, unsigned long window, Ready ready) const {
         const auto give_up = std::chrono::steady_clock::now() + patience;
         std::string title;
         while (child.running() && std::chrono::steady_clock::now() < give_up) {
@@ -70,9 +70,9 @@ protected:
     }
 
     // Starts the show in the window and pauses it once `retraces` have reached it.
-    unsigned long start_and_pause(Child& shown, std::size_t retraces) const {
+    unsigned long start_and_pause(RunningCommand& shown, std::size_t retraces) const {
         EXPECT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>& l) { return l.size() >= retraces; }))
-            << slurp(folder_.path() / "stderr.txt");
+            << shown.err_so_far();
         const auto windows = windows_named("Drowsmere");
         if (windows.size() != 1) {
             ADD_FAILURE() << windows.size() << " windows";
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(WatchingTheWindow, PauseHoldsThePictureAndTheClockAndTheShowGoesOnAfterIt) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
     const unsigned long window = start_and_pause(shown, 40);
     ASSERT_NE(window, 0u);
     const auto paused_at = std::chrono::steady_clock::now();
@@ -128,13 +128,14 @@ TEST_F(WatchingTheWindow, PauseHoldsThePictureAndTheClockAndTheShowGoesOnAfterIt
     // longer than the program's.
     EXPECT_NEAR(wall_ms - show_ms, paused_ms, 300.0);
     press(window, "space");
-    EXPECT_EQ(shown.wait_for_exit(), 1);
+    EXPECT_EQ(shown.wait().status, 1);
 }
 
 TEST_F(WatchingTheWindow, F10WhilePausedMovesTheShowOnByExactlyOneRetrace) {
     const Export reference = export_show();
     ASSERT_FALSE(reference.frames.empty());
-    Child shown(drowsmere({"--scaling", "nearest", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--scaling", "nearest", "--pacing-log", log().string()},
+                         on_desktop());
     const unsigned long window = start_and_pause(shown, 60);
     ASSERT_NE(window, 0u);
     const std::uint64_t paused_at = *paused_retrace(title_of(window));
@@ -155,7 +156,7 @@ TEST_F(WatchingTheWindow, F10WhilePausedMovesTheShowOnByExactlyOneRetrace) {
         EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}), "") << "retrace " << paused_at + step;
     }
     shown.signal(SIGINT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
 // Sharp scaling at 640x480 of a 320x200 picture: columns doubled exactly;
@@ -216,7 +217,7 @@ TEST_F(WatchingTheWindow, PicturesAreScaledSharpNearestOrSquareAsAsked) {
         SCOPED_TRACE(c.scaling);
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"--pacing-log", log().string()});
-        Child shown(drowsmere(arguments), folder_.path(), desktop_->display());
+        RunningCommand shown("drowsmere", folder_.path(), arguments, on_desktop());
         const unsigned long window = start_and_pause(shown, 30);
         ASSERT_NE(window, 0u);
         const auto expected = exported(reference.at(*paused_retrace(title_of(window))));
@@ -228,7 +229,7 @@ TEST_F(WatchingTheWindow, PicturesAreScaledSharpNearestOrSquareAsAsked) {
         // Square pixels: 320x200 twice, centred, with bars above and below.
         if (std::string(c.scaling) == "square") { EXPECT_EQ(mismatches(*screenshot, *expected, {0, 40, 640, 400}), ""); }
         shown.signal(SIGINT);
-        EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+        EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
         std::filesystem::remove(log());
     }
 }
@@ -240,7 +241,7 @@ TEST_F(WatchingTheWindow, TheCreditsStayUntilAKeyAClickOrCloseWithTheProgramsOwn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         std::filesystem::remove(log());
-        Child shown(drowsmere({"--key-at", "0", "--pacing-log", log().string()}), folder_.path(), desktop_->display());
+        RunningCommand shown("drowsmere", folder_.path(), {"--key-at", "0", "--pacing-log", log().string()}, on_desktop());
         ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return has_end_line(); }));
         std::this_thread::sleep_for(2s);
         ASSERT_TRUE(shown.running()) << "the window stays after the program has ended";
@@ -249,16 +250,17 @@ TEST_F(WatchingTheWindow, TheCreditsStayUntilAKeyAClickOrCloseWithTheProgramsOwn
         EXPECT_EQ(title_of(windows[0]), "Drowsmere: ended (status 1): press a key or close the window");
         const std::string id = std::to_string(windows[0]);
         if (std::string(c.way) == "key") { press(windows[0], "Escape"); }
-        if (std::string(c.way) == "click") desktop_->run("xdotool mousemove --window " + id + " 100 100 click 1");
+        if (std::string(c.way) == "click") desktop_->run("xdotool", {"mousemove", "--window", id, "100", "100", "click", "1"});
         if (std::string(c.way) == "close") { ASSERT_TRUE(ask_window_to_close(desktop_->display(), windows[0])); }
-        EXPECT_EQ(shown.wait_for_exit(), 1) << "the program's own status, not the closed window's";
+        EXPECT_EQ(shown.wait().status, 1) << "the program's own status, not the closed window's";
     }
 }
 
 TEST_F(WatchingTheWindow, WithExitAtEndTheWindowClosesAsTheProgramEnds) {
-    Child shown(drowsmere({"--key-at", "0", "--exit-at-end"}), folder_.path(), desktop_->display());
-    EXPECT_EQ(shown.wait_for_exit(), 1);
-    EXPECT_EQ(slurp(folder_.path() / "stderr.txt"), "");
+    const auto outcome = testing_support::run_command("drowsmere", folder_.path(), {"--key-at", "0", "--exit-at-end"},
+                                                      on_desktop());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
 }
 
 TEST_F(WatchingTheWindow, LosingTheDesktopEndsTheRunWithStatus3AndLeavesNoUnfinishedOutput) {
@@ -266,20 +268,21 @@ TEST_F(WatchingTheWindow, LosingTheDesktopEndsTheRunWithStatus3AndLeavesNoUnfini
         SCOPED_TRACE(way);
         if (!desktop_) desktop_.emplace();
         std::filesystem::remove_all(folder_.path() / "frames");
-        Child shown(drowsmere({"--window", "--record", "show.gif", "--frames", "frames", "--pacing-log", log().string()}),
-                    folder_.path(), desktop_->display());
+        RunningCommand shown("drowsmere", folder_.path(),
+                             {"--window", "--record", "show.gif", "--frames", "frames", "--pacing-log", log().string()},
+                             on_desktop());
         ASSERT_TRUE(wait_for_log(shown, log(), [](const std::vector<Retrace>& l) { return l.size() > 20; }));
         const auto windows = windows_named("Drowsmere");
         ASSERT_EQ(windows.size(), 1u);
         if (std::string(way) == "the X server ends") {
             desktop_->stop();
         } else {
-            desktop_->run("xdotool " + std::string(way) + " " + std::to_string(windows[0]));
+            desktop_->run("xdotool", {way, std::to_string(windows[0])});
         }
-        EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
-        const std::string err = slurp(folder_.path() / "stderr.txt");
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(err.rfind("drowsmere: ", 0), 0u) << err;
+        const auto outcome = shown.wait();
+        EXPECT_EQ(outcome.status, host::status_front_end);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("drowsmere: ", 0), 0u) << outcome.err;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
             const std::string name = entry.path().filename().string();
             EXPECT_FALSE(name.ends_with(".partial")) << name;
@@ -297,7 +300,7 @@ TEST_F(WatchingTheWindow, AWindowDestroyedWhilePausedOrAfterTheEndIsNoticedAsWel
         std::filesystem::remove(log());
         std::vector<std::string> arguments = {"--pacing-log", log().string()};
         if (!paused) arguments.insert(arguments.end(), {"--key-at", "0"});
-        Child shown(drowsmere(arguments), folder_.path(), desktop_->display());
+        RunningCommand shown("drowsmere", folder_.path(), arguments, on_desktop());
         unsigned long window = 0;
         if (paused) {
             window = start_and_pause(shown, 20);
@@ -308,23 +311,24 @@ TEST_F(WatchingTheWindow, AWindowDestroyedWhilePausedOrAfterTheEndIsNoticedAsWel
             window = windows[0];
         }
         ASSERT_NE(window, 0u);
-        desktop_->run("xdotool windowclose " + std::to_string(window));
-        EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
-        const std::string err = slurp(folder_.path() / "stderr.txt");
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        desktop_->run("xdotool", {"windowclose", std::to_string(window)});
+        const auto outcome = shown.wait();
+        EXPECT_EQ(outcome.status, host::status_front_end);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
         // A stop removes the log; after the end it was already whole.
         EXPECT_EQ(std::filesystem::exists(log()), !paused);
     }
 }
 
 TEST_F(WatchingTheWindow, FullScreenWithNoWindowManagerNeverHoldsUpTheShow) {
-    Child shown(drowsmere({"--pacing-log", log().string()}), folder_.path(), desktop_->display());
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
     const std::size_t before = read_pacing_log(log()).size();
     // Waiting for a window manager's answer that never comes cost 100 ms a switch.
-    desktop_->run("xdotool windowfocus " + std::to_string(windows[0]) + " key --delay 150 F11 F11 F11 F11 F11 F11");
+    desktop_->run("xdotool",
+                  {"windowfocus", std::to_string(windows[0]), "key", "--delay", "150", "F11", "F11", "F11", "F11", "F11", "F11"});
     std::this_thread::sleep_for(300ms);
     const auto log_now = read_pacing_log(log());
     ASSERT_GT(log_now.size(), before + 40);
@@ -332,28 +336,29 @@ TEST_F(WatchingTheWindow, FullScreenWithNoWindowManagerNeverHoldsUpTheShow) {
     for (std::size_t i = before; i < log_now.size(); ++i) latest = std::max(latest, log_now[i].arrival_ms - log_now[i].ideal_ms);
     EXPECT_LT(latest, 90.0) << "a retrace reached the window that late";
     shown.signal(SIGINT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
 TEST_F(WatchingTheWindow, F12AfterTheCurrentFolderIsGoneSaysSoAndTheShowGoesOn) {
     const auto gone = folder_.path() / "gone";
     std::filesystem::create_directory(gone);
-    Child shown(drowsmere({"--dir", folder_.path().string(), "--pacing-log", log().string()}), folder_.path(),
-                desktop_->display(), gone);
+    // Its own output goes beside the folder it runs in, so stays when that goes.
+    RunningCommand shown("drowsmere", gone, {"--dir", folder_.path().string(), "--pacing-log", log().string()},
+                         on_desktop());
     ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
     const auto windows = windows_named("Drowsmere");
     ASSERT_EQ(windows.size(), 1u);
     std::filesystem::remove(gone);
     press(windows[0], "F12");
     const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (slurp(folder_.path() / "stderr.txt").empty() && shown.running() && std::chrono::steady_clock::now() < give_up)
+    while (shown.err_so_far().empty() && shown.running() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(shown.running()) << "a screenshot that cannot be saved ends nothing";
-    const std::string err = slurp(folder_.path() / "stderr.txt");
+    const std::string err = shown.err_so_far();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("drowsmere-"), std::string::npos) << err;
     shown.signal(SIGINT);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_interrupted_base + SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
 TEST_F(WatchingTheWindow, APacingLogThatCannotBeWrittenOnEndsTheRunWithStatus3AndLeavesNoLog) {
@@ -364,12 +369,13 @@ TEST_F(WatchingTheWindow, APacingLogThatCannotBeWrittenOnEndsTheRunWithStatus3An
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
     };
-    Child shown(drowsmere({"--exit-at-end", "--pacing-log", log().string()}), folder_.path(), desktop_->display(), {},
-                small_files);
-    EXPECT_EQ(shown.wait_for_exit(), host::status_front_end);
-    const std::string err = slurp(folder_.path() / "stderr.txt");
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("pacing.csv"), std::string::npos) << err;
+    testing_support::CommandOptions options;
+    options.before_exec = small_files;
+    const auto outcome = testing_support::run_command("drowsmere", folder_.path(),
+                                                      {"--exit-at-end", "--pacing-log", log().string()}, on_desktop(options));
+    EXPECT_EQ(outcome.status, host::status_front_end);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("pacing.csv"), std::string::npos) << outcome.err;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
         EXPECT_EQ(entry.path().filename().string().rfind("pacing.csv", 0), std::string::npos) << entry.path();
 }

@@ -40,12 +40,16 @@ bool names_variable(const std::string& entry, const std::string& name) {
     return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
 }
 
-// The test's environment without the user's desktop, with `extra` over it.
-std::vector<std::string> program_environment(const std::vector<std::string>& extra) {
+// The test's environment without the user's desktop and without `left_out`,
+// with `extra` over it.
+std::vector<std::string> program_environment(const std::vector<std::string>& extra,
+                                             const std::vector<std::string>& left_out) {
     std::vector<std::string> out;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (names_variable(entry, "DISPLAY") || names_variable(entry, "WAYLAND_DISPLAY")) continue;
+        if (std::any_of(left_out.begin(), left_out.end(), [&](const std::string& name) { return names_variable(entry, name); }))
+            continue;
         const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
             return names_variable(entry, x.substr(0, x.find('=')));
         });
@@ -94,6 +98,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.before_exec) options.before_exec();
     ::execve(program, argv, envp);
     ::_exit(127);
 }
@@ -129,7 +134,7 @@ RunningCommand::RunningCommand(const std::string& program, const std::filesystem
     const std::string path = program_path(program).string();
     std::vector<std::string> argv_strings{path};
     argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env_strings = program_environment(options.environment);
+    std::vector<std::string> env_strings = program_environment(options.environment, options.without_variables);
     const std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
     pid_ = ::fork();
     if (pid_ == 0)

@@ -44,6 +44,14 @@ struct CommandOptions {
     std::chrono::seconds limit{120};
     // Variables set for the program ("NAME=value"), over the test's own.
     std::vector<std::string> environment;
+    // Variables of the test's own not passed on (by name), for a program
+    // that must meet an environment without them.
+    std::vector<std::string> without_variables;
+    // Runs in the new process just before the program starts, for what only
+    // the process can set for itself and its program keeps (a resource
+    // limit, an ignored signal). Between fork and exec: async-signal-safe
+    // calls only.
+    void (*before_exec)() = nullptr;
 };
 
 // A program given by name alone (e.g. "drowsmere") is one of the build

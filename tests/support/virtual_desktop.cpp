@@ -1,5 +1,7 @@
 #include "support/virtual_desktop.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -25,6 +27,15 @@ VirtualDesktop::VirtualDesktop() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+VirtualDesktop::~VirtualDesktop() { stop(); }
+
+void VirtualDesktop::stop() {
+    if (!server_) return;
+    server_->signal(SIGTERM);
+    server_->wait();
+    server_.reset();
 }
 
 CommandOptions VirtualDesktop::on_it(CommandOptions options) const {

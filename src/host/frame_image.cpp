@@ -12,6 +12,23 @@ std::array<Rgb8, 256> expand_palette(const pc::Palette& palette) {
     return out;
 }
 
+std::array<std::uint32_t, 256> xrgb_palette(const std::array<Rgb8, 256>& palette) {
+    std::array<std::uint32_t, 256> out{};
+    for (std::size_t i = 0; i < 256; ++i)
+        out[i] = (std::uint32_t{palette[i].red} << 16) | (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
+    return out;
+}
+
+void packed_rgb(std::span<const std::uint8_t> pixels, const std::array<Rgb8, 256>& palette, std::vector<std::uint8_t>& rgb) {
+    rgb.resize(pc::graphics_bytes * 3);
+    for (std::size_t i = 0; i < pc::graphics_bytes; ++i) {
+        const Rgb8 c = palette[pixels[i]];
+        rgb[i * 3] = c.red;
+        rgb[i * 3 + 1] = c.green;
+        rgb[i * 3 + 2] = c.blue;
+    }
+}
+
 namespace {
 
 // The 80x25 page as the card's character generator scans it out: 9x16 cells.

@@ -4,6 +4,7 @@
 // font), both with the colours the monitor showed.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "pc/display.h"
@@ -22,6 +23,13 @@ struct Rgb8 {
 constexpr std::uint8_t expand_component(std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); }
 
 std::array<Rgb8, 256> expand_palette(const pc::Palette& palette);
+
+// The palette as 0x00RRGGBB pixels, the window's format.
+std::array<std::uint32_t, 256> xrgb_palette(const std::array<Rgb8, 256>& palette);
+
+// Mode 13h's 320x200 indices as packed 8-bit RGB, 3 bytes a pixel, into `rgb`
+// (resized to fit); `pixels` holds at least 64,000 bytes.
+void packed_rgb(std::span<const std::uint8_t> pixels, const std::array<Rgb8, 256>& palette, std::vector<std::uint8_t>& rgb);
 
 struct IndexedImage {
     int width = 0;

@@ -14,13 +14,7 @@ void CellPicture::draw(std::span<const std::uint8_t> pixels, const std::array<Rg
                        CellGrid& grid) {
     constexpr int width = 320, height = 200;  // mode 13h
     if (pixels.size() < pc::graphics_bytes || area.columns <= 0 || area.rows <= 0) return;
-    rgb_.resize(static_cast<std::size_t>(width * height) * 3);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width * height); ++i) {
-        const Rgb8 c = palette[pixels[i]];
-        rgb_[i * 3] = c.red;
-        rgb_[i * 3 + 1] = c.green;
-        rgb_[i * 3 + 2] = c.blue;
-    }
+    packed_rgb(pixels, palette, rgb_);
     const int out_width = area.columns, out_height = area.rows * 2;
     // Smaller: each pixel the average of what it covers; larger: whole
     // pixels repeated, as the monitor shows them.

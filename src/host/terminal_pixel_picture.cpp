@@ -54,13 +54,7 @@ std::string PixelPicture::draw(std::span<const std::uint8_t> pixels, const std::
     }
     if (!info_) info_ = describe_terminal();
 
-    rgb_.resize(static_cast<std::size_t>(width * height) * 3);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width * height); ++i) {
-        const Rgb8 c = palette[pixels[i]];
-        rgb_[i * 3] = c.red;
-        rgb_[i * 3 + 1] = c.green;
-        rgb_[i * 3 + 2] = c.blue;
-    }
+    packed_rgb(pixels, palette, rgb_);
     chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGB8, rgb_.data(), width, height, width * 3);
     GString* printed = chafa_canvas_print(canvas_, info_);
     std::string out = "\x1b[" + std::to_string(area.row + 1) + ";" + std::to_string(area.column + 1) + "H";

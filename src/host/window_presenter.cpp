@@ -265,11 +265,7 @@ void WindowPresenter::upload() {
         return;
     }
     SDL_Texture* texture = texture_for(picture_.width, picture_.height);
-    std::uint32_t colours[256];
-    for (std::size_t i = 0; i < 256; ++i) {
-        const Rgb8 c = picture_.palette[i];
-        colours[i] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-    }
+    const std::array<std::uint32_t, 256> colours = xrgb_palette(picture_.palette);
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
     for (int y = 0; y < picture_.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);

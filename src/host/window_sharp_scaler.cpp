@@ -100,11 +100,8 @@ SharpScaler::Band SharpScaler::band_for(int first, int last) const {
 void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch) { scale(picture, out, pitch, {0, height()}); }
 
 void SharpScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch, Band band) {
-    std::uint32_t colours[256];
-    for (std::size_t i = 0; i < 256; ++i) {
-        const Rgb8 c = picture.palette[i];
-        colours[i] = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-    }
+    const std::array<std::uint32_t, 256> palette = xrgb_palette(picture.palette);
+    const std::uint32_t* colours = palette.data();
     const std::size_t line_bytes = columns_.size() * sizeof(std::uint32_t);
     // The two picture lines last scaled across, so that each is done once.
     int in_a = -1, in_b = -1;

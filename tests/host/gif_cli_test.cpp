@@ -5,6 +5,7 @@
 
 #include "gif_decoded.h"
 #include "support/command_run.h"
+#include "support/vga_timing.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"
 #include "whole_outputs.h"
@@ -96,7 +97,7 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
 
     // The show ends 20 ticks after its credits, which a retrace shows up to one frame later.
     ASSERT_EQ(exported.back().mode, "03h");
-    const double tick_ms = 65'536'000.0 / 1'193'182.0, retrace_ms = 800.0 * 449.0 / 25'175.0;
+    using testing_support::retrace_ms, testing_support::tick_ms;
     const double latest_end = exported.back().time_ms + 20 * tick_ms;
     const double total_ms = gif.total_cs() * 10.0;
     EXPECT_LE(total_ms, latest_end - origin + 5.0);

@@ -10,6 +10,7 @@
 #include "pc/machine.h"
 #include "pc/timeline.h"
 #include "support/guest_run.h"
+#include "support/vga_timing.h"
 #include "toolkit/hardware.h"
 
 using namespace drowsmere;
@@ -19,9 +20,8 @@ namespace {
 using pc::Time;
 using testing_support::GuestMachine;
 
-// From the hardware clocks, not from the code under test.
-constexpr Time units_per_second = Time{1'193'182} * 25'175'000;
-constexpr Time frame = Time{800} * 449 * 1'193'182;
+using testing_support::units_per_second;
+constexpr Time frame = testing_support::retrace_units;
 
 void spin_until_key() {
     while (!key_waiting()) {

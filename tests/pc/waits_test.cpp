@@ -5,6 +5,7 @@
 
 #include "pc/timeline.h"
 #include "support/guest_run.h"
+#include "support/vga_timing.h"
 #include "toolkit/hardware.h"
 
 using namespace drowsmere;
@@ -16,9 +17,9 @@ using testing_support::GuestMachine;
 
 // The frame and tick periods in the timeline's units, derived from the
 // hardware clocks rather than taken from the code under test.
-constexpr Time units_per_second = Time{1'193'182} * 25'175'000;
-constexpr Time frame = Time{800} * 449 * 1'193'182;
-constexpr Time tick = Time{65'536} * 25'175'000;
+using testing_support::units_per_second;
+constexpr Time frame = testing_support::retrace_units;
+constexpr Time tick = testing_support::tick_units;
 
 Time after_retrace_wait(Time t) { return (t / frame + 1) * frame; }
 Time after_tick_wait(Time t, int n) { return (t / tick + n) * tick; }

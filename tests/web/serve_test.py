@@ -387,5 +387,51 @@ class Ports(SiteTest):
         self.assert_one_line(self.run_server([], folder=os.path.join(self.work, "nowhere")), 2)
 
 
+class Play(SiteTest):
+    """./play --web with its building replaced by a stand-in folder, so that
+    only its options and the server it starts are exercised."""
+
+    def play_copy(self):
+        root = os.path.join(self.work, "root")
+        for name in ("play", os.path.join("src", "web", "serve.py")):
+            os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+            shutil.copy2(os.path.join(ROOT, name), os.path.join(root, name))
+        self.marker = os.path.join(self.work, "deps-ran")
+        stand_ins = {"deps.sh": f"#!/bin/sh\ntouch '{self.marker}'\n",
+                     "build_web.sh": "#!/bin/sh\nmkdir -p \"$1/site\" && echo '<title>built</title>' >\"$1/site/index.html\"\n"}
+        for name, text in stand_ins.items():
+            path = os.path.join(root, "scripts", name)
+            self.write(path, text.encode())
+            os.chmod(path, 0o755)
+        return os.path.join(root, "play")
+
+    def test_bad_options_stop_before_the_build(self):
+        play = self.play_copy()
+        for arguments in (["--port", "abc"], ["--port"], ["--port=70000"], ["--fullscreen"], ["--port", "80", "x"]):
+            with self.subTest(arguments=arguments):
+                run = subprocess.run([play, "--web", *arguments], capture_output=True, text=True,
+                                     stdin=subprocess.DEVNULL, timeout=PATIENCE_BOUND)
+                self.assertEqual(run.returncode, 2)
+                self.assertRegex(run.stderr, r"\Aplay: [^\n]+\n\Z")
+                self.assertFalse(os.path.exists(self.marker), "the build was started")
+
+    def test_the_port_reaches_the_server(self):
+        play = self.play_copy()
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        for form in (["--port", str(port)], [f"--port={port}"]):
+            with self.subTest(form=form):
+                process = subprocess.Popen([play, "--web", *form], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                           stdin=subprocess.DEVNULL, text=True)
+                try:
+                    self.assertEqual(process.stdout.readline(), f"The show: http://127.0.0.1:{port}/\n")
+                    self.assertEqual(parse(exchange(port, request("/", port)))[2], b"<title>built</title>\n")
+                finally:
+                    process.terminate()
+                    process.wait(timeout=PATIENCE_BOUND)
+                    process.stdout.close()
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -167,7 +167,7 @@ class Site:
         return answer
 
     def inside(self, real):
-        return real == self.root or real.startswith(self.root + os.sep)
+        return real == self.root or real.startswith(os.path.join(self.root, ""))
 
     def file_answer(self, request):
         path, _, query = request.target.partition(b"?")
@@ -310,6 +310,12 @@ async def linger(reader, writer):
         pass
 
 
+def report_fault(error):
+    # A fault of ours, in one line and without what the client sent, which
+    # may hold anything (a terminal's escapes too).
+    print(f"{NAME}: could not answer a request ({type(error).__name__})", file=sys.stderr, flush=True)
+
+
 class Server:
     def __init__(self):
         self.site = None  # known once the port is
@@ -329,14 +335,18 @@ class Server:
             if not head or writer.transport.is_closing():
                 return
             self.connections.answering(writer)
-            answer = self.site.answer(head)
+            try:
+                answer = self.site.answer(head)
+            except Exception as error:
+                report_fault(error)
+                answer = Answer.error(500)
             async with asyncio.timeout(RESPONSE_SECONDS):
                 await send(writer, answer)
             await linger(reader, writer)
         except (OSError, TimeoutError):
             pass  # the client went away or stopped reading: nothing to say
-        except Exception as error:  # noqa: BLE001: one line, never a traceback
-            print(f"{NAME}: could not answer a request ({type(error).__name__})", file=sys.stderr, flush=True)
+        except Exception as error:
+            report_fault(error)
         finally:
             if answer is not None:
                 answer.close()
@@ -372,7 +382,11 @@ async def serve(folder, port):
     port = listener.sockets[0].getsockname()[1]
     server.site = Site(folder, port)
     address = f"http://127.0.0.1:{port}/"
-    print(f"The show: {address}\nThe toolkit tour: {address}tour.html\n(Ctrl+C stops the server)", flush=True)
+    try:
+        print(f"The show: {address}\nThe toolkit tour: {address}tour.html\n(Ctrl+C stops the server)", flush=True)
+    except BrokenPipeError:
+        # No one reads the address (its port was chosen, then): serve all the same.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
     async with listener:
         await listener.serve_forever()
 

@@ -381,6 +381,8 @@ async def serve(folder, port):
     # The Host header names the port listened on, the system's choice if none was asked for.
     port = listener.sockets[0].getsockname()[1]
     server.site = Site(folder, port)
+    # Listening before the address is out, so that whoever reads it can connect.
+    await listener.start_serving()
     address = f"http://127.0.0.1:{port}/"
     try:
         print(f"The show: {address}\nThe toolkit tour: {address}tour.html\n(Ctrl+C stops the server)", flush=True)

@@ -18,11 +18,12 @@ def find_browser():
 
 
 class PageServer:
-    """src/web/serve.py on a free port of 127.0.0.1, serving `folder`."""
+    """src/web/serve.py on a free port of 127.0.0.1 (unless `arguments` name
+    one), serving `folder`; its standard error goes to `stderr` if given."""
 
-    def __init__(self, folder):
-        self.process = subprocess.Popen([sys.executable, SERVE, folder], stdout=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL, text=True)
+    def __init__(self, folder, arguments=(), stderr=None):
+        self.process = subprocess.Popen([sys.executable, SERVE, folder, *arguments], stdout=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL, stderr=stderr, text=True)
         line = self.process.stdout.readline()
         found = re.search(r"http://127\.0\.0\.1:\d+/", line)
         if not found:
@@ -30,14 +31,20 @@ class PageServer:
             raise RuntimeError(f"the server printed no address: {line!r}")
         self.address = found.group(0)
         self.origin = self.address.rstrip("/")
+        self.port = int(self.origin.rsplit(":", 1)[1])
+        self.first_line = line
+        self.later_output = None  # what it printed after its first line, once closed
 
     def close(self):
+        if self.process.stdout.closed:
+            return
         self.process.terminate()
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.later_output = self.process.stdout.read()
         self.process.stdout.close()
 
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "host/front_end_error.h"
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "host/frames_folder.h"
 #include "host/png_file.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_change.h"
+#include "monitor/frame_change.h"
 #include "host/output_file.h"
 #include "pc/display.h"
 

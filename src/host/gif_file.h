@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "host/gif_canvas.h"
 #include "host/output_file.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/frame_change.h"
+#include "monitor/frame_change.h"
 #include "host/gif_canvas.h"
 #include "host/gif_file.h"
 #include "host/gif_pacing.h"

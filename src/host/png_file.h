@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 
 namespace host {
 

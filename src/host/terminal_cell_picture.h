@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "host/terminal_cells.h"
 #include "host/terminal_picture.h"
 #include "pc/dac.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_change.h"
+#include "monitor/frame_change.h"
 #include "host/options.h"
 #include "host/terminal_byte_budget.h"
 #include "host/terminal_cell_picture.h"

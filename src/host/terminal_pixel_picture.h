@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "host/terminal_picture.h"
 
 struct ChafaCanvas;

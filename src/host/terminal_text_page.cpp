@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "pc/video_card.h"
 
 namespace host {

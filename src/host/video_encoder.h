@@ -22,12 +22,13 @@
 
 #include "host/output_file.h"
 #include "host/video_formats.h"
+#include "monitor/recording_screen.h"
 #include "pc/timeline.h"
 
 namespace host {
 
-inline constexpr int video_width = 640;
-inline constexpr int video_height = 400;
+inline constexpr int video_width = recording_screen_width;
+inline constexpr int video_height = recording_screen_height;
 
 class VideoEncoder {
 public:

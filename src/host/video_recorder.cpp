@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "host/front_end_error.h"
-#include "host/gif_canvas.h"
+#include "monitor/recording_screen.h"
 #include "host/record_progress.h"
 #include "host/video_encoder.h"
 #include "pc/machine.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/frame_change.h"
+#include "monitor/frame_change.h"
 #include "host/output_file.h"
 #include "host/record_progress.h"
 #include "host/video_formats.h"

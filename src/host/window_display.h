@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "host/frame_change.h"
-#include "host/frame_image.h"
+#include "monitor/frame_change.h"
+#include "monitor/frame_image.h"
 #include "host/options.h"
 #include "host/window_pacing_log.h"
 #include "host/window_presenter.h"

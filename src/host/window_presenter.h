@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "host/options.h"
 #include "host/window_geometry.h"
 #include "host/window_sharp_scaler.h"

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 
 namespace host {
 

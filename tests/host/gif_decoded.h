@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 
 namespace gif_testing {
 

@@ -15,7 +15,8 @@ declare -A sees=(
     [effects]="pc toolkit effects"
     [show]="pc toolkit effects show"
     [tour]="pc toolkit tour"
-    [host]="pc host"
+    [monitor]="pc monitor"
+    [host]="pc monitor host"
 )
 # A header of each layer that stands on its own.
 declare -A header=(
@@ -24,6 +25,7 @@ declare -A header=(
     [effects]="effects/wobble.h"
     [show]="show/show.h"
     [tour]="tour/tour.h"
+    [monitor]="monitor/frame_change.h"
     [host]="host/program.h"
 )
 

@@ -40,4 +40,8 @@ struct IndexedImage {
 
 IndexedImage frame_image(const pc::ScanOut& frame);
 
+// The picture as 8-bit RGBA, 4 bytes a pixel and opaque, into `rgba` (resized
+// to fit): what a browser's canvas takes.
+void rgba_pixels(const IndexedImage& image, std::vector<std::uint8_t>& rgba);
+
 }  // namespace host

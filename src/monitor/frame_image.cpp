@@ -1,4 +1,4 @@
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 
 #include "pc/font9x16.h"
 #include "pc/video_card.h"
@@ -66,6 +66,18 @@ IndexedImage frame_image(const pc::ScanOut& frame) {
         draw_text_page(frame, image);
     }
     return image;
+}
+
+void rgba_pixels(const IndexedImage& image, std::vector<std::uint8_t>& rgba) {
+    rgba.resize(image.pixels.size() * 4);
+    auto out = rgba.begin();
+    for (const std::uint8_t index : image.pixels) {
+        const Rgb8 colour = image.palette[index];
+        *out++ = colour.red;
+        *out++ = colour.green;
+        *out++ = colour.blue;
+        *out++ = 0xFF;
+    }
 }
 
 }  // namespace host

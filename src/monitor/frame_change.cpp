@@ -1,4 +1,4 @@
-#include "host/frame_change.h"
+#include "monitor/frame_change.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-#include "host/options.h"
+#include "host/app/options.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/gif_pacing.h"
+#include "host/capture/gif_pacing.h"
 #include "support/vga_timing.h"
 
 namespace {

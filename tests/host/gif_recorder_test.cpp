@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "gif_decoded.h"
-#include "host/front_end_error.h"
-#include "host/gif_recorder.h"
-#include "host/run_program.h"
+#include "host/base/front_end_error.h"
+#include "host/capture/gif_recorder.h"
+#include "host/app/run_program.h"
 #include "pc/font9x16.h"
 #include "pc/platform.h"
 #include "support/guest_run.h"

@@ -2,7 +2,7 @@
 // number reader would also take.
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/app/options.h"
 
 namespace {
 

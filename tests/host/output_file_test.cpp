@@ -1,4 +1,4 @@
-#include "host/output_file.h"
+#include "host/base/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/front_end_error.h"
+#include "host/base/front_end_error.h"
 #include "support/scoped_tmpfs.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The command-line options of the terminal front end and the recorder.
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/app/options.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <set>
 
-#include "host/terminal_byte_budget.h"
-#include "host/terminal_cell_picture.h"
-#include "host/terminal_picture.h"
-#include "host/terminal_text_page.h"
+#include "host/terminal/terminal_byte_budget.h"
+#include "host/terminal/terminal_cell_picture.h"
+#include "host/terminal/terminal_picture.h"
+#include "host/terminal/terminal_text_page.h"
 #include "pc/video_card.h"
 
 namespace {

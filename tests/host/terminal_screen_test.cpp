@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_screen.h"
+#include "host/terminal/terminal_screen.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <functional>
 
-#include "host/front_end_error.h"
-#include "host/run_program.h"
+#include "host/base/front_end_error.h"
+#include "host/app/run_program.h"
 #include "host/video_decoded.h"
-#include "host/video_recorder.h"
+#include "host/capture/video_recorder.h"
 #include "pc/platform.h"
 #include "support/guest_run.h"
 #include "toolkit/hardware.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/run_program.h"
+#include "host/app/run_program.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"

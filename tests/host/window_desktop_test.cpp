@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/run_program.h"
-#include "host/window_sharp_scaler.h"
+#include "host/app/run_program.h"
+#include "host/window/window_sharp_scaler.h"
 #include "window_desktop.h"
 
 namespace {

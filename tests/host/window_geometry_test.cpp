@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/window_geometry.h"
+#include "host/window/window_geometry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/window_keys.h"
-#include "host/window_presenter.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_presenter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_sharp_scaler.h"
+#include "host/window/window_sharp_scaler.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/run_program.h"
+#include "host/app/run_program.h"
 #include "window_desktop.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Ctrl, Alt and Num Lock.
 #include <gtest/gtest.h>
 
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 #include "web/web_keys.h"
 
 namespace {

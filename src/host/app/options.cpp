@@ -1,0 +1,240 @@
+#include "host/app/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "host/capture/capture.h"
+
+namespace host {
+namespace {
+
+bool parse_unsigned(const std::string& text, std::uint64_t max, std::uint64_t& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc{} && ptr == end && out <= max;
+}
+
+// A plain decimal number of seconds: digits, then optionally a point and
+// more digits. No sign, exponent, hexadecimal or space, which a general
+// number reader would take in its own ways.
+bool parse_seconds(const std::string& text, double& out) {
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "1" : text.substr(point + 1);
+    if (whole.empty() || fraction.empty() || !std::all_of(whole.begin(), whole.end(), is_digit) ||
+        !std::all_of(fraction.begin(), fraction.end(), is_digit))
+        return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::fixed);
+    return ec == std::errc{} && ptr == end && out < 86'400.0;
+}
+
+}  // namespace
+
+ParseResult parse_options(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    Options& o = result.options;
+
+    using Setter = std::function<std::string(const std::string&)>;
+    const std::map<std::string, Setter> with_value = {
+        {"--frames", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--frames needs a folder";
+             o.frames_dir = v;
+             return {};
+         }},
+        {"--record", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--record needs a file name (FILE.gif)";
+             if (!record_format_for(v)) return "cannot record to " + v + ": " + record_formats_line();
+             o.record_file = v;
+             return {};
+         }},
+        {"--video-quality", [&](const std::string& v) -> std::string {
+             std::uint64_t quality = 0;
+             if (!parse_unsigned(v, 63, quality)) return "--video-quality needs a whole number, not '" + v + "'";
+             o.video_quality = static_cast<int>(quality);
+             return {};
+         }},
+        {"--terminal-graphics", [&](const std::string& v) -> std::string {
+             static const std::map<std::string, TerminalGraphics> modes = {
+                 {"auto", TerminalGraphics::automatic},
+                 {"symbols", TerminalGraphics::symbols},
+                 {"sixels", TerminalGraphics::sixels},
+                 {"kitty", TerminalGraphics::kitty},
+             };
+             const auto mode = modes.find(v);
+             if (mode == modes.end()) return "--terminal-graphics needs auto, symbols, sixels or kitty, not '" + v + "'";
+             o.terminal_graphics = mode->second;
+             o.terminal = true;
+             return {};
+         }},
+        {"--scale", [&](const std::string& v) -> std::string {
+             std::uint64_t scale = 0;
+             if (!parse_unsigned(v, 16, scale) || scale == 0) return "--scale needs a whole number from 1 to 16, not '" + v + "'";
+             o.window_scale = static_cast<int>(scale);
+             return {};
+         }},
+        {"--scaling", [&](const std::string& v) -> std::string {
+             static const std::map<std::string, WindowScaling> ways = {
+                 {"sharp", WindowScaling::sharp},
+                 {"nearest", WindowScaling::nearest},
+                 {"square", WindowScaling::square},
+             };
+             const auto way = ways.find(v);
+             if (way == ways.end()) return "--scaling needs sharp, nearest or square, not '" + v + "'";
+             o.window_scaling = way->second;
+             return {};
+         }},
+        {"--pacing-log", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--pacing-log needs a file";
+             o.pacing_log = v;
+             return {};
+         }},
+        {"--dir", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--dir needs a folder";
+             o.dos_dir = v;
+             return {};
+         }},
+        {"--key-at", [&](const std::string& v) -> std::string {
+             double seconds = 0;
+             if (!parse_seconds(v, seconds))
+                 return "--key-at needs a time in seconds under a day, such as 5 or 2.5, not '" + v + "'";
+             o.key_at_seconds.push_back(seconds);
+             return {};
+         }},
+        {"--memory", [&](const std::string& v) -> std::string {
+             std::uint64_t kib = 0;
+             if (!parse_unsigned(v, 640, kib)) return "--memory needs a size in KiB from 0 to 640, not '" + v + "'";
+             o.memory_kib = static_cast<std::uint32_t>(kib);
+             return {};
+         }},
+        {"--tick-start", [&](const std::string& v) -> std::string {
+             std::uint64_t ticks = 0;
+             if (!parse_unsigned(v, 65535, ticks)) return "--tick-start needs a count from 0 to 65535, not '" + v + "'";
+             o.tick_start = static_cast<std::uint16_t>(ticks);
+             return {};
+         }},
+    };
+
+    const std::map<std::string, bool*> flags = {
+        {"--window", &o.window},
+        {"--fullscreen", &o.fullscreen},
+        {"--exit-at-end", &o.exit_at_end},
+        {"--no-display", &o.no_display},
+        {"--terminal", &o.terminal},
+    };
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            o.show_help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            o.show_version = true;
+            continue;
+        }
+        if (const auto flag = flags.find(argument); flag != flags.end()) {
+            *flag->second = true;
+            continue;
+        }
+        std::string name = argument, value;
+        bool has_value = false;
+        if (const auto eq = argument.find('='); argument.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = argument.substr(0, eq);
+            value = argument.substr(eq + 1);
+            has_value = true;
+        }
+        const auto option = with_value.find(name);
+        if (option == with_value.end()) {
+            result.error = "unknown option '" + argument + "' (try --help)";
+            return result;
+        }
+        if (!has_value) {
+            if (i + 1 >= arguments.size()) {
+                result.error = name + " needs a value (try --help)";
+                return result;
+            }
+            value = arguments[++i];
+        }
+        if (std::string error = option->second(value); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
+    if (result.error.empty()) result.error = check_video_quality(o.record_file, o.video_quality);
+    return result;
+}
+
+std::string usage_text(const std::string& program) {
+    return "Usage: " + program + " [OPTION]...\n"
+           "Runs the program on a virtual VGA PC, reading its files from the current folder.\n"
+           "\n"
+           "Front ends (without any: a window if there is a display, else the terminal\n"
+           "if standard output is one):\n"
+           "  --terminal         show the program in this terminal, at its own pace\n"
+           "  --terminal-graphics MODE\n"
+           "                     how the terminal draws: auto (default), symbols, sixels\n"
+           "                     or kitty; implies --terminal\n"
+           "  --record FILE      write the whole run as one recording, the kind chosen by\n"
+           "                     the extension: .gif, .mp4 (H.264), .webm (VP9), .mkv\n"
+           "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
+           "                     the virtual clock unless a terminal or window shows it too\n"
+           "  --video-quality N  for .mp4 and .webm, lower is better and bigger: the CRF,\n"
+           "                     0-51 for .mp4 (default 22), 0-63 for .webm (default 32)\n"
+           "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
+           "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
+           "  --window           play on the real clock in a window (the default when\n"
+           "                     nothing else is named and a desktop is there)\n"
+           "  --scale N          the window's starting size: N x 320x240 (default 2)\n"
+           "  --scaling WAY      how the window scales the picture: sharp (default: whole\n"
+           "                     steps, then smoothed to 4:3), nearest (4:3 by the nearest\n"
+           "                     pixel) or square (square pixels, whole steps, no 4:3)\n"
+           "  --fullscreen       start the window in full screen\n"
+           "  --exit-at-end      close the window as the program ends, instead of keeping\n"
+           "                     its last screen until a key or a click\n"
+           "  --pacing-log FILE  write when each retrace reached the window, as CSV\n"
+           "  --no-display       play on the real clock with no front end at all\n"
+           "\n"
+           "The machine:\n"
+           "  --dir DIR          the folder the program sees as its current folder\n"
+           "                     (default: the current folder)\n"
+           "  --key-at SECONDS   a key is pressed at this time on the program's clock, in\n"
+           "                     decimal seconds such as 5 or 2.5 (0: before the program\n"
+           "                     starts); may be given more than once\n"
+           "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
+           "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
+           "\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "\n"
+           "Keys in the window:\n"
+           "  Pause or F9        stop the show's clock, holding the picture; again: go on\n"
+           "  F10                while stopped: go on by exactly one retrace\n"
+           "  F11 or Alt+Enter   full screen on and off\n"
+           "  F12                save the picture as NAME-RETRACE.png in the current folder\n"
+           "  any other key      a key press for the program (the show ends early)\n"
+           "  once the program has ended, a key, a click or closing the window ends the\n"
+           "  process; closing it before then ends the program with status 4\n"
+           "\n"
+           "Files read from the program's current folder (--dir): eye.dat (the show's\n"
+           "picture), sprites.pcx (the toolkit tour's sprites).\n"
+           "\n"
+           "Environment: DISPLAY and WAYLAND_DISPLAY name the desktop for the window;\n"
+           "SDL_RENDER_DRIVER chooses how SDL draws in it (software where there is no GPU).\n"
+           "\n"
+           "Exit status:\n"
+           "  0, 1     the program ended normally (the show: 1, after the credits; the\n"
+           "           toolkit tour: 0); 1 also for a missing eye.dat or frame buffer\n"
+           "  2        the picture's block could not be allocated; or a bad option, or\n"
+           "           nothing to show the program on (nothing runs)\n"
+           "  3        a front end could not do its work (a file or folder it cannot\n"
+           "           write, no desktop, the desktop lost)\n"
+           "  4        the window was closed before the program ended\n"
+           "  128+N    stopped by signal N (130 for Ctrl+C)\n";
+}
+
+}  // namespace host

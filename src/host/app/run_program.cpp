@@ -1,0 +1,224 @@
+#include "host/app/run_program.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "host/base/front_end_error.h"
+#include "host/app/front_ends.h"
+#include "host/base/standard_streams.h"
+#include "pc/hardware_numbers.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+
+// The last stop signal, for the time before the machine runs, when no
+// platform call is there to see the request.
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int signal) {
+    stop_signal = signal;
+    pc::request_stop(status_interrupted_base + signal);
+}
+
+void install_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a sleeping wait or a blocked write wakes at once.
+    // A broken pipe asks for the stop at every write that meets it, so that
+    // our own last line to that pipe cannot end the process half-way.
+    action.sa_flags = 0;
+    sigaction(SIGPIPE, &action, nullptr);
+    // The others are one-shot: should the program be stuck where no platform
+    // call comes (a write that never returns), a second signal ends the
+    // process the default way.
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) sigaction(signal, &action, nullptr);
+}
+
+void report(const Program& program, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program.name, message.c_str());
+}
+
+// The one line for a failure nothing else caught: a path the system would
+// not look at names itself and the reason.
+std::string describe(const std::exception& error) {
+    if (const auto* path_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        if (!path_error->path1().empty())
+            return "cannot use " + path_error->path1().string() + ": " + path_error->code().message();
+        // No path to name: the library's own words say what it was doing
+        // ("cannot get current path: ...").
+        std::string what = path_error->what();
+        constexpr std::string_view prefix = "filesystem error: ";
+        if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());
+        return what;
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
+    return error.what();
+}
+
+// What a run that was stopped leaves unwritten, for the one line it ends with.
+std::string unwritten_outputs(const Options& options) {
+    std::string names;
+    int count = 0;
+    auto add = [&](const std::string& name) {
+        names += (count++ == 0 ? "" : " and ") + name;
+    };
+    if (options.record_file) add(options.record_file->string());
+    if (options.frames_dir) add("the frames in " + options.frames_dir->string());
+    if (count == 0) return {};
+    return names + (count == 1 && !options.frames_dir ? " was" : " were") + " not written";
+}
+
+std::string signal_name(int signal) {
+    if (const char* abbreviation = sigabbrev_np(signal)) return std::string("SIG") + abbreviation;
+    return "signal " + std::to_string(signal);
+}
+
+// One line for a run that did not reach its end: why, and what it did not
+// write. Closing the window is the user's own doing and needs saying only
+// when it cost an output.
+void report_stop(const Program& program, const Options& options, int status) {
+    const std::string unwritten = unwritten_outputs(options);
+    if (status > status_interrupted_base) {
+        report(program, "stopped by " + signal_name(status - status_interrupted_base) +
+                            (unwritten.empty() ? "" : ", so " + unwritten));
+    } else if (!unwritten.empty()) {
+        report(program, std::string(status == status_window_closed ? "the window was closed" : "stopped") +
+                            " before the program ended, so " + unwritten);
+    }
+}
+
+}  // namespace
+
+int run_program(const Program& program, const Options& options) {
+    // Taken before the front ends make their working files, so that a
+    // signal from here on ends the run the one way, their files removed.
+    const pc::StopRequestScope stop_request_scope;
+    stop_signal = 0;
+    install_stop_signals();
+
+    FrontEnds ends;
+    try {
+        ends = make_front_ends(options, program.name, program.title ? program.title : "");
+    } catch (const std::exception& error) {
+        if (stop_signal != 0) {
+            report_stop(program, options, status_interrupted_base + stop_signal);
+            return status_interrupted_base + stop_signal;
+        }
+        report(program, describe(error));
+        return status_front_end;
+    }
+    auto& displays = ends.displays;
+
+    pc::MachineConfig config;
+    config.real_time = ends.real_time();
+    config.conventional_memory = options.memory_kib * 1024;
+    config.tick_start = options.tick_start;
+    config.current_directory = options.dos_dir;
+
+    pc::Machine machine(config);
+    for (auto& display : displays) machine.attach(*display);
+    machine.set_live_display(ends.live);
+    for (double seconds : options.key_at_seconds)
+        machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
+
+    pc::Boot boot(machine);
+
+    auto abandon_all = [&] {
+        for (auto& display : displays) display->abandon();
+    };
+    auto stopped_with = [&](int status) {
+        abandon_all();
+        report_stop(program, options, status);
+        std::fflush(stdout);
+        return status;
+    };
+    int status = 0;
+    try {
+        try {
+            status = program.entry() & 0xFF;  // as the DOS exit call takes it
+        } catch (const pc::ProgramExit& exit) {
+            status = exit.status;
+        }
+        // A signal that came with the program's last words (a pipe that
+        // closed under the credits) still stops the run: nothing is
+        // finished that the user asked to stop.
+        machine.check_stop();
+        for (auto& display : displays) display->finish(status);
+        if (ends.after_end) status = ends.after_end(status);
+    } catch (const pc::ProgramStopped& stopped) {
+        return stopped_with(stopped.status);
+    } catch (const std::exception& error) {
+        // A front end that could not do its work (FrontEndError), or a path
+        // or an allocation that failed on the way. A signal that broke a
+        // front end's write is the reason the run ended, not a fault of the
+        // front end.
+        try {
+            machine.check_stop();
+        } catch (const pc::ProgramStopped& stopped) {
+            return stopped_with(stopped.status);
+        }
+        abandon_all();
+        report(program, describe(error));
+        return status_front_end;
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+namespace {
+
+int parse_and_run(const Program& program, int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParseResult parsed = parse_options(arguments);
+    if (!parsed.error.empty()) {
+        report(program, parsed.error);
+        return status_usage;
+    }
+    if (parsed.options.show_help) {
+        std::fputs(usage_text(program.name).c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.show_version) {
+        std::printf("%s %s\n", program.name, program.version);
+        return 0;
+    }
+    if (std::error_code error; !std::filesystem::is_directory(parsed.options.dos_dir, error)) {
+        report(program, "--dir: " + parsed.options.dos_dir.string() + " is not a folder" +
+                            (error ? " (" + error.message() + ")" : ""));
+        return status_usage;
+    }
+    if (const std::string missing = missing_front_end_message(parsed.options); !missing.empty()) {
+        report(program, missing);
+        return status_usage;
+    }
+    return run_program(program, parsed.options);
+}
+
+}  // namespace
+
+int program_main(const Program& program, int argc, char** argv) {
+    // Said where it can be: standard error may be the one that is missing.
+    if (!open_missing_standard_streams()) {
+        report(program, "cannot open /dev/null for a missing standard input, output or error");
+        return status_front_end;
+    }
+    // Whatever escapes a front end is still one line and a status of ours,
+    // never an abort: a path the system would not look at names itself.
+    try {
+        return parse_and_run(program, argc, argv);
+    } catch (const std::exception& error) {
+        report(program, describe(error));
+        return status_front_end;
+    }
+}
+
+}  // namespace host

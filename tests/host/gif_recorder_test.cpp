@@ -297,7 +297,7 @@ TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     host::Options options;
     options.record_file = dir.path() / "interrupted.gif";
     testing::internal::CaptureStderr();
-    const int status = host::run_program({"drowsmere", "test", interrupted_program}, options);
+    const int status = host::run_program({"drowsmere", "test", nullptr, interrupted_program}, options);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";

@@ -214,7 +214,7 @@ TEST(VideoRecorder, AnInterruptLeavesNoFileAndSaysSo) {
         host::Options options;
         options.record_file = dir.path() / name;
         testing::internal::CaptureStderr();
-        const int status = host::run_program({"drowsmere", "test", interrupted_program}, options);
+        const int status = host::run_program({"drowsmere", "test", nullptr, interrupted_program}, options);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 128 + SIGINT);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";

@@ -283,6 +283,10 @@ TEST_F(WatchingTheWindow, LosingTheDesktopEndsTheRunWithStatus3AndLeavesNoUnfini
         EXPECT_EQ(outcome.status, host::status_front_end);
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
         EXPECT_EQ(outcome.err.rfind("drowsmere: ", 0), 0u) << outcome.err;
+        // The one line names what the user asked for and did not get.
+        for (const std::string& unwritten : {std::string("show.gif"), std::string("the frames in frames"), log().string()})
+            EXPECT_NE(outcome.err.find(unwritten), std::string::npos) << unwritten << " in: " << outcome.err;
+        EXPECT_NE(outcome.err.find(" were not written\n"), std::string::npos) << outcome.err;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
             const std::string name = entry.path().filename().string();
             EXPECT_FALSE(name.ends_with(".partial")) << name;

@@ -43,14 +43,15 @@ std::string missing_front_end_message(const Options& options) {
     return "no display and standard output is not a terminal: use --record FILE.gif or --frames DIR (try --help)";
 }
 
-FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title) {
+FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title,
+                          LostDesktop lost_desktop) {
     FrontEnds ends;
     // The window comes first, so that it gets each retrace before the export
     // spends time on it.
     if (wants_window(options)) {
         auto window = std::make_unique<WindowDisplay>(WindowSettings{program_name, window_title, options.window_scale,
                                                                      options.fullscreen, options.window_scaling,
-                                                                     options.pacing_log});
+                                                                     options.pacing_log, std::move(lost_desktop)});
         ends.live = window.get();
         if (!options.exit_at_end)
             ends.after_end = [shown = window.get()](int status) { return shown->keep_last_screen(status); };

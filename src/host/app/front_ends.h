@@ -24,8 +24,10 @@ struct FrontEnds {
 };
 
 // Throws FrontEndError when a front end cannot start. `program_name` names
-// the program's window unless it has a `window_title` of its own.
-FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title = "");
+// the program's window unless it has a `window_title` of its own; the window
+// ends the run through `lost_desktop` should its desktop go away.
+FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title = "",
+                          LostDesktop lost_desktop = {});
 
 // Empty when the options name a front end; otherwise the message that says how to pick one.
 std::string missing_front_end_message(const Options& options);

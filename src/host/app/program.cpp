@@ -5,8 +5,7 @@
 namespace drowsmere {
 
 int program_main(const ProgramInfo& program, int argc, char** argv) {
-    const char* title = program.title && *program.title ? program.title : nullptr;
-    return host::program_main({program.name, program.version, program.entry, title}, argc, argv);
+    return host::program_main(program, argc, argv);
 }
 
 }  // namespace drowsmere

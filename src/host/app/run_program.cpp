@@ -1,5 +1,8 @@
 #include "host/app/run_program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -64,8 +67,9 @@ std::string describe(const std::exception& error) {
     return error.what();
 }
 
-// What a run that was stopped leaves unwritten, for the one line it ends with.
-std::string unwritten_outputs(const Options& options) {
+// What a run that was stopped leaves unwritten, for the one line it ends with
+// (the window's pacing log too, where the window's own end stopped it).
+std::string unwritten_outputs(const Options& options, bool with_pacing_log = false) {
     std::string names;
     int count = 0;
     auto add = [&](const std::string& name) {
@@ -73,6 +77,7 @@ std::string unwritten_outputs(const Options& options) {
     };
     if (options.record_file) add(options.record_file->string());
     if (options.frames_dir) add("the frames in " + options.frames_dir->string());
+    if (with_pacing_log && options.pacing_log) add(options.pacing_log->string());
     if (count == 0) return {};
     return names + (count == 1 && !options.frames_dir ? " was" : " were") + " not written";
 }
@@ -96,6 +101,41 @@ void report_stop(const Program& program, const Options& options, int status) {
     }
 }
 
+// The run the desktop's loss ends, as far as it has come: a window can lose
+// its desktop before the machine runs, while it runs, and once it has ended.
+struct RunUnderWay {
+    const Program& program;
+    const Options& options;
+    std::vector<std::unique_ptr<pc::Display>>* displays = nullptr;  // once the machine runs them
+    bool ended = false;  // every display finished
+};
+RunUnderWay* the_run = nullptr;
+
+// Nothing of ours may run through the desktop library's frames, so the run
+// ends here, as a stop would end it: outputs not yet finished are removed,
+// and one line says why and what was not written. The displays' own lines
+// about it are kept quiet: this one says it all.
+[[noreturn]] void end_for_lost_desktop(const std::string& what) {
+    std::string outputs;
+    if (the_run && the_run->displays && !the_run->ended) {
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        for (auto& display : *the_run->displays) display->abandon();
+        std::fflush(stderr);
+        if (saved >= 0) dup2(saved, STDERR_FILENO);
+        if (const std::string unwritten = unwritten_outputs(the_run->options, true); !unwritten.empty())
+            outputs = ", so " + unwritten;
+    }
+    std::fflush(stdout);
+    if (the_run)
+        std::fprintf(stderr, "%s: %s%s\n", the_run->program.name, what.c_str(), outputs.c_str());
+    else
+        std::fprintf(stderr, "%s\n", what.c_str());
+    _exit(status_front_end);
+}
+
 }  // namespace
 
 int run_program(const Program& program, const Options& options) {
@@ -105,9 +145,15 @@ int run_program(const Program& program, const Options& options) {
     stop_signal = 0;
     install_stop_signals();
 
+    RunUnderWay run{program, options};
+    the_run = &run;
+    struct Forget {
+        ~Forget() { the_run = nullptr; }
+    } forget;
+
     FrontEnds ends;
     try {
-        ends = make_front_ends(options, program.name, program.title ? program.title : "");
+        ends = make_front_ends(options, program.name, program.title ? program.title : "", end_for_lost_desktop);
     } catch (const std::exception& error) {
         if (stop_signal != 0) {
             report_stop(program, options, status_interrupted_base + stop_signal);
@@ -131,8 +177,10 @@ int run_program(const Program& program, const Options& options) {
         machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
 
     pc::Boot boot(machine);
+    run.displays = &displays;
 
     auto abandon_all = [&] {
+        run.ended = true;
         for (auto& display : displays) display->abandon();
     };
     auto stopped_with = [&](int status) {
@@ -153,6 +201,7 @@ int run_program(const Program& program, const Options& options) {
         // finished that the user asked to stop.
         machine.check_stop();
         for (auto& display : displays) display->finish(status);
+        run.ended = true;
         if (ends.after_end) status = ends.after_end(status);
     } catch (const pc::ProgramStopped& stopped) {
         return stopped_with(stopped.status);

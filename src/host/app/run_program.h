@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "host/app/options.h"
+#include "host/app/program.h"
 #include "host/base/exit_status.h"
 
 namespace host {
 
-struct Program {
-    const char* name;     // the command's name, as in --help and messages
-    const char* version;
-    // The program's main: what it returns is its exit status, unless it ends
-    // through the DOS exit call first.
-    int (*entry)();
-    const char* title = nullptr;  // the window's title; null: made from the name
-};
+// The program's main returns its exit status, unless it ends through the
+// DOS exit call first.
+using Program = drowsmere::ProgramInfo;
 
 // Boots a machine as `options` describe it and runs `program` to its end.
 int run_program(const Program& program, const Options& options);

@@ -1,11 +1,9 @@
 #include "host/window/window_display.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/base/exit_status.h"
 #include "host/base/front_end_error.h"
@@ -19,9 +17,6 @@ namespace host {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
-
-// The one window of the process, for the desktop library's error handlers.
-WindowDisplay* the_window = nullptr;
 
 std::string show_time(std::uint64_t retrace) {
     const auto centiseconds = static_cast<std::uint64_t>(pc::timeline::to_seconds(pc::timeline::retrace_start(retrace)) * 100.0);
@@ -53,10 +48,15 @@ std::string ended_title(const std::string& title, int status) {
 
 namespace {
 
+// What the window was given for a desktop gone away, for the desktop
+// library's error handlers. It stays after the window is gone: the desktop
+// can go while the other outputs finish.
+LostDesktop the_lost_desktop;
+
 void lost_desktop(const std::string& what) {
-    if (the_window) the_window->end_for_lost_desktop(what);
-    std::fprintf(stderr, "%s\n", what.c_str());
-    _exit(status_front_end);
+    if (the_lost_desktop) the_lost_desktop(what);
+    // Nobody ended the run, and no return into the desktop library is safe.
+    std::abort();
 }
 
 }  // namespace
@@ -66,13 +66,11 @@ WindowDisplay::WindowDisplay(const WindowSettings& settings)
       title_(settings.title.empty() ? window_title(settings.program_name) : settings.title),
       presenter_(settings, running_title(title_)) {
     if (settings.pacing_log) pacing_log_ = std::make_unique<PacingLog>(*settings.pacing_log);
-    the_window = this;
+    the_lost_desktop = settings.lost_desktop;
     watch_for_lost_desktop(lost_desktop);
 }
 
-WindowDisplay::~WindowDisplay() {
-    if (the_window == this) the_window = nullptr;
-}
+WindowDisplay::~WindowDisplay() = default;
 
 void WindowDisplay::attached(pc::Machine& machine) {
     machine_ = &machine;
@@ -108,31 +106,6 @@ void WindowDisplay::finish(int) {
 void WindowDisplay::abandon() {
     ended_ = true;
     if (pacing_log_) pacing_log_->discard();
-}
-
-void WindowDisplay::end_for_lost_desktop(const std::string& what) {
-    // Nothing of ours may run through the desktop library's frames, so the
-    // run ends here, as a stop would end it: outputs not yet finished are
-    // removed, and one line says why.
-    // The others' own lines about it are kept quiet: this one says it all.
-    std::string outputs;
-    if (!ended_ && machine_) {
-        std::fflush(stderr);
-        const int saved = dup(STDERR_FILENO);
-        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        for (pc::Display* display : machine_->displays())
-            if (display != this) {
-                display->abandon();
-                outputs = ", so the run was stopped";
-            }
-        abandon();
-        std::fflush(stderr);
-        if (saved >= 0) dup2(saved, STDERR_FILENO);
-    }
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s%s\n", program_name_.c_str(), what.c_str(), outputs.c_str());
-    _exit(status_front_end);
 }
 
 void WindowDisplay::idle_until(SteadyTime deadline) {

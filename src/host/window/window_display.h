@@ -53,10 +53,6 @@ public:
     // ends with: the program's own, or 128 + n for a signal meanwhile.
     int keep_last_screen(int status);
 
-    // The desktop went away (called from inside the desktop library): ends
-    // the process as a failed front end, the outputs removed as for a stop.
-    [[noreturn]] void end_for_lost_desktop(const std::string& what);
-
 private:
     void handle_pending_events();
     // Returns true when the event changes what the machine waits for (the

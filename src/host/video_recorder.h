@@ -32,6 +32,8 @@ namespace host {
 
 struct VideoRecorderSettings {
     std::filesystem::path path;
+    // Starts what the recorder says on standard error.
+    std::string program_name = "drowsmere";
     RecordFormat format = RecordFormat::mp4;
     int quality = 0;
     // A window or the terminal shows the run as it plays.

@@ -1,0 +1,30 @@
+#pragma once
+// A device node of the test's own, in its own folder: the same device as
+// /dev/null (1, 3), so that whatever is written through it goes nowhere. The
+// machine's own /dev entries are never an output of a test.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace output_testing {
+
+// Makes the node at `path`; empty, or why it cannot be made on this machine.
+inline std::string make_null_device(const std::filesystem::path& path) {
+    if (::geteuid() != 0) return "making a device node needs root";
+    if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        return std::string("cannot make a device node here: ") + std::strerror(errno);
+    return {};
+}
+
+// Whether `path` itself (not a link to it) is still that device node.
+inline bool is_null_device(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == ::makedev(1, 3);
+}
+
+}  // namespace output_testing

@@ -338,6 +338,14 @@ TEST(VideoRecordCommand, ProgressIsShownOnATerminalAndTakenAwayAtTheEnd) {
     // test above holds it empty.
 }
 
+TEST(VideoRecordCommand, ARecordingIsNotPouredOntoATerminal) {
+    TempDir dir;
+    const auto run = run_on_a_terminal(dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "-", "--record-format", "gif"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.screen, "drowsmere: --record: standard output is a terminal; send it to a file or a pipe\r\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 TEST(VideoRecordCommand, BesideTheTerminalTheRecordingHoldsWhatItShowed) {
     // The terminal plays the show on the real clock while the recording is
     // encoded beside it; the timeline is the same, so are the pictures.

@@ -316,11 +316,11 @@ StaleWorkingFile::StaleWorkingFile(std::filesystem::path path) : path_(std::move
         close_quietly(fd_);
         return;
     }
-    // A lock that cannot be had, for whatever reason, may be a run's: its
-    // file is never removed.
+    // Held: a run's. A file system without locks cannot say whose it is,
+    // so it is left alone, though no run is known to be writing it.
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) state_ = State::in_use;
         close_quietly(fd_);
-        state_ = State::in_use;
         return;
     }
     if (::lstat(path_.c_str(), &named) != 0 || !same_file(status_, named)) {

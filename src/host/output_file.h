@@ -137,7 +137,7 @@ public:
     enum class State {
         taken,   // ours to read and remove
         in_use,  // its lock is held: a run is writing it
-        absent,  // not there, or not a plain file we can open
+        absent,  // not there, not a plain file we can open, or not lockable at all
     };
 
     explicit StaleWorkingFile(std::filesystem::path path);

@@ -208,6 +208,27 @@ TEST_F(OutputFileTest, ADeviceThatCannotBeOpenedIsOneLineNamingIt) {
     EXPECT_EQ(names(), std::set<std::string>{"gone.bin"});
 }
 
+// A link into /proc names some process's descriptor (as /dev/stdin does):
+// replacing it would take that name away, so it is refused and stays.
+TEST_F(OutputFileTest, ALinkToAnOpenDescriptorIsNeverReplaced) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const fs::path link = folder_ / "out.bin";
+    const std::string target = "/proc/self/fd/" + std::to_string(pipe_ends[0]);
+    fs::create_symlink(target, link);
+    try {
+        OutputFile file(link);
+        ADD_FAILURE() << "wrote " << file.working_path();
+    } catch (const host::FrontEndError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write " + link.string() + ": it names an open descriptor, not a file or a device");
+    }
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(names(), std::set<std::string>{"out.bin"});
+}
+
 // The working file is locked for as long as it is open, so that a later run
 // can tell it from one a killed run left.
 TEST_F(OutputFileTest, TheWorkingFileIsLockedUntilItIsDone) {

@@ -118,6 +118,13 @@ const Fault device_node{
         return output_testing::make_null_device(s.file);
     },
     [](const fs::path& at, const fs::path&) { return output_testing::is_null_device(at); }};
+const Fault dead_device{
+    "a device node no driver serves", "out",
+    [](FaultSetup& s) {
+        fs::create_directories(s.file.parent_path());
+        return output_testing::make_dead_device(s.file);
+    },
+    [](const fs::path& at, const fs::path&) { return output_testing::is_dead_device(at); }};
 const Fault folder_in_the_way{
     "a folder with a file in it", "out",
     [](FaultSetup& s) {
@@ -235,6 +242,8 @@ const OutputFaultCase output_faults[] = {
     {"RecordingOverASymlink", recording, symlink_to_precious, 1, "", false, Left::output},
     {"RecordingOverAHardLink", recording, hard_link_to_precious, 1, "", false, Left::output},
     {"RecordingOverANamedPipe", recording, named_pipe, 1, "", false, Left::output},
+    {"RecordingOverADeadDevice", recording, dead_device, 3, "cannot write " + out_gif + ": No such device or address",
+     true, Left::untouched},
     {"RecordingOverAFolder", recording, folder_in_the_way, 3, "cannot write " + out_gif + ": Is a directory", true,
      Left::untouched},
     {"RecordingOnAFullDisk", recording, full_disk, 3, "cannot write " + out_gif + ": No space left on device", false,

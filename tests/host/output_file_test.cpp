@@ -193,18 +193,15 @@ TEST_F(OutputFileTest, ADeviceIsWrittenThroughAndNeverReplacedOrRemoved) {
 }
 
 TEST_F(OutputFileTest, ADeviceThatCannotBeOpenedIsOneLineNamingIt) {
-    // A node of a driver that is not there (major 0 is never one) cannot be
-    // opened, as a device that has gone away.
     const fs::path device = folder_ / "gone.bin";
-    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(0, 0)) != 0)
-        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    if (const std::string why = output_testing::make_dead_device(device); !why.empty()) GTEST_SKIP() << why;
     try {
         OutputFile file(device);
         ADD_FAILURE() << "opened a device that has no driver";
     } catch (const host::FrontEndError& error) {
         EXPECT_EQ(std::string(error.what()), "cannot write " + device.string() + ": No such device or address");
     }
+    EXPECT_TRUE(output_testing::is_dead_device(device));
     EXPECT_EQ(names(), std::set<std::string>{"gone.bin"});
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -126,6 +128,16 @@ TEST(PictureCommand, AnOutputThatCannotBeWrittenIsStatusThree) {
     }
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "taken"}));
     EXPECT_TRUE(fs::is_empty(dir.path() / "taken"));
+
+    if (::geteuid() == 0 && ::mknod((dir.path() / "gone.pcx").c_str(), S_IFCHR | 0666, ::makedev(0, 0)) == 0) {
+        // A device no driver serves cannot be opened: said as any output is, and left.
+        const CommandOutcome outcome = convert(dir.path(), {"in.png", "gone.pcx"});
+        EXPECT_EQ(outcome.status, 3);
+        expect_one_line(outcome);
+        EXPECT_NE(outcome.err.find("cannot write gone.pcx: No such device or address"), std::string::npos) << outcome.err;
+        EXPECT_EQ(fs::status(dir.path() / "gone.pcx").type(), fs::file_type::character);
+        fs::remove(dir.path() / "gone.pcx");
+    }
 
     if (!testing_support::permissions_can_be_enforced()) GTEST_SKIP() << "file permissions are not enforced here";
     fs::create_directory(dir.path() / "locked");

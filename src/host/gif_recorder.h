@@ -5,6 +5,8 @@
 // rectangle that changed since the frame before. The file is written under a
 // working name of its own (an OutputFile) and takes its name only once the
 // program has ended, so a file by that name is always a complete recording.
+// A device or standard output is written as the recording goes (a GIF is
+// written strictly forward).
 #include <filesystem>
 #include <memory>
 #include <optional>

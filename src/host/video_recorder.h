@@ -12,7 +12,8 @@
 //
 // The file is written under a working name (host::OutputFile) and takes its
 // name only when the program has ended; a run that is stopped, fails or shows
-// no picture leaves nothing.
+// no picture leaves nothing. Matroska and WebM also go to a device or
+// standard output as they are encoded; MP4 and APNG need a file to go back in.
 #include <condition_variable>
 #include <deque>
 #include <filesystem>

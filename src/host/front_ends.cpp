@@ -5,6 +5,7 @@
 #include "host/frame_export.h"
 #include "host/front_end_error.h"
 #include "host/gif_recorder.h"
+#include "host/output_file.h"
 #include "host/record_progress.h"
 #include "host/terminal_display.h"
 #include "host/video_formats.h"
@@ -34,18 +35,21 @@ bool wants_terminal(const Options& options) {
     return options.terminal || (!names_a_front_end(options) && !desktop_available() && stdout_is_terminal());
 }
 
-std::unique_ptr<pc::Display> make_recorder(const Options& options) {
+std::unique_ptr<pc::Display> make_recorder(const Options& options, const std::string& program_name) {
     const std::filesystem::path& path = *options.record_file;
-    const std::optional<RecordFormat> format = record_format_for(path);
+    const std::optional<RecordFormat> format = recording_format(options);
     if (!format) throw FrontEndError("cannot record to " + path.string() + ": " + record_formats_line());
-    if (*format == RecordFormat::gif) return std::make_unique<GifRecorder>(path);
+    if (*format == RecordFormat::gif) return std::make_unique<GifRecorder>(path, program_name);
     VideoRecorderSettings settings;
     settings.path = path;
+    settings.program_name = program_name;
     settings.format = *format;
     const std::optional<QualityRange> range = quality_range(*format);
     settings.quality = options.video_quality.value_or(range ? range->standard : 0);
     settings.beside_live = wants_window(options) || wants_terminal(options);
-    settings.progress = !settings.beside_live && !options.no_display && RecordProgress::stderr_is_terminal();
+    // Its line and the credits beside it would go into a recording written to a standard stream.
+    settings.progress = !settings.beside_live && !options.no_display && RecordProgress::stderr_is_terminal() &&
+                        standard_stream_named(path) < 0;
     return std::make_unique<VideoRecorder>(std::move(settings));
 }
 
@@ -72,7 +76,7 @@ FrontEnds make_front_ends(const Options& options, const std::string& program_nam
         ends.displays.push_back(std::move(window));
     }
     if (options.frames_dir) ends.displays.push_back(std::make_unique<FrameExport>(*options.frames_dir));
-    if (options.record_file) ends.displays.push_back(make_recorder(options));
+    if (options.record_file) ends.displays.push_back(make_recorder(options, program_name));
     // The terminal is taken last, once nothing else can fail to start, and
     // goes first: it gives the screen back before the others finish, so that
     // what they say is seen.

@@ -19,8 +19,11 @@ const char* const converter_usage =
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
-    "Exit status: 0 done, 2 bad input or command line, 3 the output cannot be\n"
-    "written. OUT appears only when it is complete.\n";
+    "OUT appears only when it is complete. OUT - is standard output, and a device\n"
+    "such as /dev/null is written in place. OUT may not be IN, nor a link to it.\n"
+    "\n"
+    "Exit status: 0 done, 2 bad input or command line (OUT the input itself),\n"
+    "3 the output cannot be written.\n";
 
 ConverterCommand parse_converter_command(const std::vector<std::string>& arguments) {
     ConverterCommand command;

@@ -1,4 +1,6 @@
 // drowsmere-picture IN OUT: a photo to the show's picture file.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
         std::puts("drowsmere-picture " DROWSMERE_VERSION);
         return 0;
     }
+    // Checked before anything is read or written: the input is never lost
+    // to its own conversion, whatever link leads from one name to the other.
+    if (const std::string refusal = host::refuse_output_over_input(command.output, {command.input}); !refusal.empty())
+        return fail(refusal, bad_input);
+    if (host::standard_stream_named(command.output) == STDOUT_FILENO && ::isatty(STDOUT_FILENO) == 1)
+        return fail("standard output is a terminal; send it to a file or a pipe", bad_input);
     std::vector<std::uint8_t> file;
     try {
         // Everything is read and converted before the output is created, so

@@ -63,6 +63,12 @@ const std::vector<BadCommandLine>& bad_command_lines() {
         {{"--scaling", "bilinear"}, "--scaling"},
         {{"--scaling", ""}, "--scaling"},
         {{"--terminal-graphics", "iterm"}, "--terminal-graphics"},
+        {{"--record-format"}, "--record-format"},
+        {{"--record", "a.gif", "--record-format", "avi"}, "--record-format"},
+        {{"--record", "a.gif", "--record-format", ".gif"}, "--record-format"},
+        {{"--record-format", "gif"}, "--record-format"},
+        {{"--record", "a.gif", "--record-format", "mkv"}, "a.gif"},
+        {{"--record", "-"}, "--record-format"},
         // Options that contradict each other.
         {{"--no-display", "--window"}, "--no-display"},
         {{"--fullscreen", "--no-display"}, "--no-display"},
@@ -70,6 +76,10 @@ const std::vector<BadCommandLine>& bad_command_lines() {
         {{"--dir", "no-such-folder"}, "no-such-folder", true},
         {{"--dir", "eye.dat"}, "eye.dat", true},
         {{"--terminal", "--window"}, "--terminal", true},
+        // Outputs that cannot be written as asked.
+        {{"--pacing-log", "eye.dat"}, "it is the input eye.dat", true},
+        {{"--record", "-", "--record-format", "gif", "--pacing-log", "-"}, "standard output", true},
+        {{"--terminal", "--record", "-", "--record-format", "gif"}, "--terminal", true},
     };
     return all;
 }

@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <thread>
 
+#include "host/capture/frames_folder.h"
 #include "show/show.h"
 #include "support/command_run.h"
 #include "support/fresh_guest.h"
@@ -175,6 +179,122 @@ TEST(FramesFolder, ARunThatFailsLeavesNoPicturesOfItsOwn) {
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path() / "out")) left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{rows[5][0], "notes.txt"}));
+}
+
+// --- runs that were killed ---------------------------------------------------
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::size_t pictures_in(const fs::path& folder) {
+    std::size_t count = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".png") ++count;
+    return count;
+}
+
+// The index's pictures and the index itself.
+std::set<std::string> listed_by(const fs::path& index) {
+    std::set<std::string> names = {index.filename().string()};
+    const auto rows = testing_support::read_csv(index);
+    for (std::size_t i = 1; i < rows.size(); ++i) names.insert(rows[i][0]);
+    return names;
+}
+
+// Runs the show on the real clock into `out` and calls `at_pictures` once that
+// many pictures are in place (the run then lasts many seconds more).
+testing_support::CommandOptions once_pictures_are_in(const fs::path& out, std::size_t count,
+                                                     std::function<void(pid_t)> at_pictures) {
+    testing_support::CommandOptions options;
+    options.while_running = [=](pid_t pid) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pictures_in(out) < count) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                ADD_FAILURE() << "the run never put " << count << " pictures in place";
+                ::kill(pid, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        at_pictures(pid);
+    };
+    return options;
+}
+
+TEST(FramesFolder, AfterAKilledRunTheNextWholeRunLeavesOnlyItsOwnPictures) {
+    const ShowFolder dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    dir.write("out/notes.txt", {'k'});
+    const auto killed = testing_support::run_command(
+        "drowsmere", dir.path(), {"--no-display", "--frames", "out"},
+        once_pictures_are_in(out, 12, [](pid_t pid) { ::kill(pid, SIGKILL); }));
+    ASSERT_EQ(killed.signal, SIGKILL);
+    std::size_t working = 0;
+    for (const std::string& name : names_in(out)) working += name.starts_with("frames.csv.") && name.ends_with(".partial");
+    ASSERT_EQ(working, 1u) << "the killed run left its working index";
+    ASSERT_GE(pictures_in(out), 12u);
+
+    // A key at once: far fewer pictures than the killed run had put in place.
+    const auto whole = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out", "--key-at", "0"});
+    ASSERT_EQ(whole.status, 1) << whole.err;
+    std::set<std::string> expected = listed_by(out / "frames.csv");
+    ASSERT_LT(expected.size(), 12u);
+    expected.insert("notes.txt");
+    EXPECT_EQ(names_in(out), expected);
+}
+
+TEST(FramesFolder, ARunStillWritingTheFolderIsLeftAloneAndTheNewRunRefused) {
+    const ShowFolder dir;
+    const fs::path out = dir.path() / "out";
+    CommandOutcome second;
+    std::set<std::string> before, after;
+    const auto first = testing_support::run_command(
+        "drowsmere", dir.path(), {"--no-display", "--frames", "out"}, once_pictures_are_in(out, 4, [&](pid_t pid) {
+            ::kill(pid, SIGSTOP);  // holds still, its files and locks as they are
+            before = names_in(out);
+            second = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out"});
+            after = names_in(out);
+            ::kill(pid, SIGCONT);
+            ::kill(pid, SIGTERM);
+        }));
+    EXPECT_EQ(first.status, 128 + SIGTERM);
+    EXPECT_EQ(second.status, 3);
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    EXPECT_NE(second.err.find("another run is writing there"), std::string::npos) << second.err;
+    EXPECT_EQ(second.out, "") << "the refused run never started";
+    EXPECT_EQ(after, before) << "nothing of the running one's was touched";
+}
+
+// Of what stands by a working name, only plain files no one holds are the
+// program's; an index among them must read as one of ours.
+TEST(FramesFolder, OnlyWorkingFilesOfOursAreRetired) {
+    const ShowFolder dir;
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    const std::vector<std::uint8_t> png_start = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0};
+    dir.write("out/000900.png", png_start);
+    dir.write("out/000901.png", {'m', 'i', 'n', 'e'});
+    const std::string index = std::string(host::frame_index_header) + "000900.png,900,1.0,13h\n000901.png,901,2.0,13h\n";
+    dir.write("out/frames.csv.Kill01.partial", std::vector<std::uint8_t>(index.begin(), index.end()));
+    dir.write("out/000902.png.Kill02.partial", png_start);
+    dir.write("out/frames.csv.Mine01.partial", {'m', 'i', 'n', 'e', '\n'});
+    dir.write("out/precious", {'p'});
+    fs::create_symlink(out / "precious", out / "frames.csv.Link01.partial");
+    fs::create_symlink(out / "precious", out / "000903.png.Link02.partial");
+
+    const auto o = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out", "--key-at", "0"});
+    ASSERT_EQ(o.status, 1) << o.err;
+    std::set<std::string> expected = listed_by(out / "frames.csv");
+    expected.insert({"000901.png", "frames.csv.Mine01.partial", "precious", "frames.csv.Link01.partial",
+                     "000903.png.Link02.partial"});
+    EXPECT_EQ(names_in(out), expected);
+    EXPECT_EQ(testing_support::read_file(out / "000901.png"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(testing_support::read_file(out / "precious"), (std::vector<std::uint8_t>{'p'}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // --record as a user runs it, against the frame export of the same run.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
+#include <thread>
 
 #include "gif_decoded.h"
 #include "support/command_run.h"
@@ -113,6 +115,38 @@ TEST(RecordCommand, AnEarlyExitRecordsWhatWasShownOrNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.gif"));
     EXPECT_EQ(whole_outputs::working_files_in(dir.path()), std::vector<std::filesystem::path>{});
     EXPECT_NE(o.err.find("none.gif was not written"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.rfind("drowsmere: ", 0), 0u) << "said as every line of the command is: " << o.err;
+}
+
+// A recording killed outright leaves its working file; the next run that
+// records under that name takes it away, and leaves its own file alone.
+TEST(RecordCommand, AKilledRecordingsWorkingFileGoesWithTheNextRecording) {
+    TempDir dir;
+    testing_support::CommandOptions options;
+    options.while_running = [&](pid_t pid) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < give_up) {
+            for (const auto& working : whole_outputs::working_files_in(dir.path()))
+                if (std::filesystem::file_size(working) > 0) {
+                    ::kill(pid, SIGKILL);
+                    return;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the recording never got under way";
+        ::kill(pid, SIGKILL);
+    };
+    // On the real clock the show lasts its 18 s, long past the kill.
+    const auto killed = testing_support::run_command(
+        "drowsmere", dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--no-display", "--record", "show.gif"}, options);
+    ASSERT_EQ(killed.signal, SIGKILL);
+    ASSERT_EQ(whole_outputs::working_files_in(dir.path()).size(), 1u);
+
+    ASSERT_EQ(run_show(dir.path(), {"--record", "show.gif", "--key-at", "1"}), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"show.gif"});
+    EXPECT_TRUE(whole_outputs::is_whole_gif(dir.path() / "show.gif"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "support/command_run.h"
 #include "support/guest_run.h"
+#include "output_device_node.h"
 #include "support/scoped_tmpfs.h"
 #include "whole_outputs.h"
 
@@ -110,6 +111,20 @@ const Fault named_pipe{
         return in_place(s, [](const fs::path&, const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); });
     },
     [](const fs::path& at, const fs::path&) { return fs::status(at).type() == fs::file_type::fifo; }};
+const Fault device_node{
+    "a device node", "out",
+    [](FaultSetup& s) {
+        fs::create_directories(s.file.parent_path());
+        return output_testing::make_null_device(s.file);
+    },
+    [](const fs::path& at, const fs::path&) { return output_testing::is_null_device(at); }};
+const Fault dead_device{
+    "a device node no driver serves", "out",
+    [](FaultSetup& s) {
+        fs::create_directories(s.file.parent_path());
+        return output_testing::make_dead_device(s.file);
+    },
+    [](const fs::path& at, const fs::path&) { return output_testing::is_dead_device(at); }};
 const Fault folder_in_the_way{
     "a folder with a file in it", "out",
     [](FaultSetup& s) {
@@ -194,6 +209,8 @@ const OutputFaultCase output_faults[] = {
     {"PictureOverASymlink", frame_picture, symlink_to_precious, 1, "", false, Left::output},
     {"PictureOverAHardLink", frame_picture, hard_link_to_precious, 1, "", false, Left::output},
     {"PictureOverANamedPipe", frame_picture, named_pipe, 1, "", false, Left::output},
+    // A device is written through, and stays.
+    {"PictureOverADevice", frame_picture, device_node, 1, "", false, Left::untouched},
     {"PictureOverAFolder", frame_picture, folder_in_the_way, 3, "cannot write " + out_picture + ": Is a directory",
      false, Left::untouched},
     // The pictures and the index share their folder's disk: one row for both.
@@ -218,12 +235,15 @@ const OutputFaultCase output_faults[] = {
     {"IndexOverAHardLink", frame_index, hard_link_to_precious, 3, not_an_index, true, Left::untouched},
     {"IndexOverANamedPipe", frame_index, named_pipe, 3, not_an_index, true, Left::untouched},
     {"IndexOverAFolder", frame_index, folder_in_the_way, 3, not_an_index, true, Left::untouched},
+    {"IndexOverADevice", frame_index, device_node, 3, not_an_index, true, Left::untouched},
 
     {"RecordingAlone", recording, nothing_wrong, 1, "", false, Left::output},
     {"RecordingBesideALinkAtItsOldWorkingName", recording, link_at_old_working_name, 1, "", false, Left::output},
     {"RecordingOverASymlink", recording, symlink_to_precious, 1, "", false, Left::output},
     {"RecordingOverAHardLink", recording, hard_link_to_precious, 1, "", false, Left::output},
     {"RecordingOverANamedPipe", recording, named_pipe, 1, "", false, Left::output},
+    {"RecordingOverADeadDevice", recording, dead_device, 3, "cannot write " + out_gif + ": No such device or address",
+     true, Left::untouched},
     {"RecordingOverAFolder", recording, folder_in_the_way, 3, "cannot write " + out_gif + ": Is a directory", true,
      Left::untouched},
     {"RecordingOnAFullDisk", recording, full_disk, 3, "cannot write " + out_gif + ": No space left on device", false,

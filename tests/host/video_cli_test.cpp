@@ -146,6 +146,15 @@ TEST(VideoRecordCommand, ABrokenCodecLibraryEndsOnlyAVideoRecording) {
     EXPECT_TRUE(fs::exists(dir.path() / "show.gif"));
 }
 
+TEST(VideoRecordCommand, ARunThatShowsNoPictureSaysSoAsTheCommandDoes) {
+    TempDir dir;
+    // No picture to load: the program exits before the first retrace.
+    const auto o = run_command("drowsmere", dir.path(), {"--record", "none.webm"});
+    EXPECT_EQ(o.status, 1) << "the program's own status";
+    EXPECT_EQ(o.err, "drowsmere: --record: the program showed no picture, so none.webm was not written\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
 TEST(VideoRecordCommand, AnExtensionItCannotWriteIsRefusedBeforeAnythingIsMade) {
     for (const char* name : {"show.avi", "show", "show.mp4.txt", "show.jpg", ".mp4"}) {
         SCOPED_TRACE(name);
@@ -164,15 +173,18 @@ TEST(VideoRecordCommand, VideoQualityIsCheckedAgainstTheFormat) {
     struct Case {
         std::vector<std::string> arguments;
         bool accepted;
+        std::string range = "";  // what the refusal names of the numbers that would do
     };
+    const std::string both = "0-51 for .mp4, 0-63 for .webm";
     const Case cases[] = {
         {{"--record", "a.mp4", "--video-quality", "0"}, true},
         {{"--record", "a.mp4", "--video-quality", "51"}, true},
-        {{"--record", "a.mp4", "--video-quality", "52"}, false},
+        {{"--record", "a.mp4", "--video-quality", "52"}, false, "from 0 (best) to 51"},
         {{"--record", "a.webm", "--video-quality", "63"}, true},
-        {{"--record", "a.webm", "--video-quality", "64"}, false},
-        {{"--record", "a.webm", "--video-quality", "-1"}, false},
-        {{"--record", "a.mp4", "--video-quality", "high"}, false},
+        {{"--record", "a.webm", "--video-quality", "64"}, false, "from 0 (best) to 63"},
+        {{"--record", "a.webm", "--video-quality", "9999999999"}, false, both},
+        {{"--record", "a.webm", "--video-quality", "-1"}, false, both},
+        {{"--record", "a.mp4", "--video-quality", "high"}, false, both},
         {{"--record", "a.mkv", "--video-quality", "20"}, false},
         {{"--record", "a.png", "--video-quality", "20"}, false},
         {{"--record", "a.gif", "--video-quality", "20"}, false},
@@ -192,6 +204,7 @@ TEST(VideoRecordCommand, VideoQualityIsCheckedAgainstTheFormat) {
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
             EXPECT_NE(run.err.find("--video-quality"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.range), std::string::npos) << run.err;
             EXPECT_TRUE(fs::is_empty(dir.path()));
         }
     }
@@ -323,6 +336,14 @@ TEST(VideoRecordCommand, ProgressIsShownOnATerminalAndTakenAwayAtTheEnd) {
     }
     // Standard error that is not a terminal gets no progress: the format
     // test above holds it empty.
+}
+
+TEST(VideoRecordCommand, ARecordingIsNotPouredOntoATerminal) {
+    TempDir dir;
+    const auto run = run_on_a_terminal(dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "-", "--record-format", "gif"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.screen, "drowsmere: --record: standard output is a terminal; send it to a file or a pipe\r\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(VideoRecordCommand, BesideTheTerminalTheRecordingHoldsWhatItShowed) {

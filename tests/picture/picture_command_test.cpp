@@ -3,7 +3,12 @@
 // error, status 2 or 3, and no file at all.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -124,6 +129,16 @@ TEST(PictureCommand, AnOutputThatCannotBeWrittenIsStatusThree) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "taken"}));
     EXPECT_TRUE(fs::is_empty(dir.path() / "taken"));
 
+    if (::geteuid() == 0 && ::mknod((dir.path() / "gone.pcx").c_str(), S_IFCHR | 0666, ::makedev(0, 0)) == 0) {
+        // A device no driver serves cannot be opened: said as any output is, and left.
+        const CommandOutcome outcome = convert(dir.path(), {"in.png", "gone.pcx"});
+        EXPECT_EQ(outcome.status, 3);
+        expect_one_line(outcome);
+        EXPECT_NE(outcome.err.find("cannot write gone.pcx: No such device or address"), std::string::npos) << outcome.err;
+        EXPECT_EQ(fs::status(dir.path() / "gone.pcx").type(), fs::file_type::character);
+        fs::remove(dir.path() / "gone.pcx");
+    }
+
     if (!testing_support::permissions_can_be_enforced()) GTEST_SKIP() << "file permissions are not enforced here";
     fs::create_directory(dir.path() / "locked");
     fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
@@ -134,6 +149,32 @@ TEST(PictureCommand, AnOutputThatCannotBeWrittenIsStatusThree) {
     EXPECT_EQ(outcome.status, 3);
     expect_one_line(outcome);
     EXPECT_TRUE(fs::is_empty(dir.path() / "locked"));
+}
+
+// Standard output that is a terminal gets no picture's bytes: the terminal
+// (a pseudo-terminal of the test's, never the one the tests run in) shows the
+// one line only.
+TEST(PictureCommand, APictureIsNotPouredOntoATerminal) {
+    TempDir dir;
+    dir.write("in.png", testing_support::png_bytes(testing_support::gradient_picture(64, 48)));
+    const std::string binary = testing_support::program_path("drowsmere-picture").string();
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        ::execl(binary.c_str(), binary.c_str(), "in.png", "-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<std::size_t>(got));
+    ::close(terminal);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_EQ(screen, "drowsmere-picture: standard output is a terminal; send it to a file or a pipe\r\n");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.png"});
 }
 
 TEST(PictureCommand, CommandLine) {

@@ -29,9 +29,10 @@ bool wants_terminal(const Options& options) {
     return options.terminal || (!names_a_front_end(options) && !desktop_available() && stdout_is_terminal());
 }
 
-std::unique_ptr<pc::Display> recorder_for(const Options& options) {
-    return make_recorder(RecordingSettings{*options.record_file, options.video_quality,
-                                           wants_window(options) || wants_terminal(options), options.no_display});
+std::unique_ptr<pc::Display> recorder_for(const Options& options, const std::string& program_name) {
+    return make_recorder(RecordingSettings{*options.record_file, program_name, recording_format(options),
+                                           options.video_quality, wants_window(options) || wants_terminal(options),
+                                           options.no_display});
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ FrontEnds make_front_ends(const Options& options, const std::string& program_nam
         ends.displays.push_back(std::move(window));
     }
     if (options.frames_dir) ends.displays.push_back(make_frame_export(*options.frames_dir));
-    if (options.record_file) ends.displays.push_back(recorder_for(options));
+    if (options.record_file) ends.displays.push_back(recorder_for(options, program_name));
     // The terminal is taken last, once nothing else can fail to start, and
     // goes first: it gives the screen back before the others finish, so that
     // what they say is seen.

@@ -32,6 +32,20 @@ bool parse_seconds(const std::string& text, double& out) {
     return ec == std::errc{} && ptr == end && out < 86'400.0;
 }
 
+// The recording's kind is known, from --record-format or the extension, and
+// the two do not disagree.
+std::string check_recording(const Options& o) {
+    if (!o.record_file) return o.record_format ? "--record-format is for --record FILE (try --help)" : "";
+    const std::optional<RecordFormat> named = record_format_for(*o.record_file);
+    if (!o.record_format && !named)
+        return "cannot record to " + o.record_file->string() + ": " + record_formats_line() +
+               "; for standard output (-) or a device, name one with --record-format";
+    if (o.record_format && named && *named != *o.record_format)
+        return "--record-format " + record_format_extension(*o.record_format).substr(1) + " does not match " +
+               o.record_file->string();
+    return {};
+}
+
 }  // namespace
 
 ParseResult parse_options(const std::vector<std::string>& arguments) {
@@ -47,13 +61,19 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
          }},
         {"--record", [&](const std::string& v) -> std::string {
              if (v.empty()) return "--record needs a file name (FILE.gif)";
-             if (!record_format_for(v)) return "cannot record to " + v + ": " + record_formats_line();
              o.record_file = v;
              return {};
          }},
+        {"--record-format", [&](const std::string& v) -> std::string {
+             o.record_format = record_format_named(v);
+             if (!o.record_format) return "--record-format needs gif, mp4, webm, mkv, png or apng, not '" + v + "'";
+             return {};
+         }},
         {"--video-quality", [&](const std::string& v) -> std::string {
+             // Any whole number here: the recording's format says which are good.
              std::uint64_t quality = 0;
-             if (!parse_unsigned(v, 63, quality)) return "--video-quality needs a whole number, not '" + v + "'";
+             if (!parse_unsigned(v, 1'000'000, quality))
+                 return "--video-quality needs a whole number (" + video_quality_ranges() + "), not '" + v + "'";
              o.video_quality = static_cast<int>(quality);
              return {};
          }},
@@ -165,8 +185,14 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
     }
     if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
-    if (result.error.empty()) result.error = check_video_quality(o.record_file, o.video_quality);
+    if (result.error.empty()) result.error = check_recording(o);
+    if (result.error.empty()) result.error = check_video_quality(recording_format(o), o.video_quality);
     return result;
+}
+
+std::optional<RecordFormat> recording_format(const Options& options) {
+    if (options.record_format) return options.record_format;
+    return options.record_file ? record_format_for(*options.record_file) : std::nullopt;
 }
 
 std::string usage_text(const std::string& program) {
@@ -183,6 +209,9 @@ std::string usage_text(const std::string& program) {
            "                     the extension: .gif, .mp4 (H.264), .webm (VP9), .mkv\n"
            "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
            "                     the virtual clock unless a terminal or window shows it too\n"
+           "  --record-format KIND\n"
+           "                     the kind of recording where FILE's name does not say it\n"
+           "                     (standard output, a device): gif, mp4, webm, mkv or png\n"
            "  --video-quality N  for .mp4 and .webm, lower is better and bigger: the CRF,\n"
            "                     0-51 for .mp4 (default 22), 0-63 for .webm (default 32)\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"
@@ -220,6 +249,13 @@ std::string usage_text(const std::string& program) {
            "  once the program has ended, a key, a click or closing the window ends the\n"
            "  process; closing it before then ends the program with status 4\n"
            "\n"
+           "Output files appear only once whole; until then they are written as\n"
+           "FILE.XXXXXX.partial, and a later run removes those that a killed run left.\n"
+           "FILE - is standard output (the program's own text then goes to standard\n"
+           "error), and a device such as /dev/null is written in place: both for .gif,\n"
+           ".webm, .mkv and the pacing log only, as .mp4 and animated .png need a file\n"
+           "they can go back in. An output may not be one of the program's input files.\n"
+           "\n"
            "Files read from the program's current folder (--dir): eye.dat (the show's\n"
            "picture), sprites.pcx (the toolkit tour's sprites).\n"
            "\n"
@@ -229,8 +265,9 @@ std::string usage_text(const std::string& program) {
            "Exit status:\n"
            "  0, 1     the program ended normally (the show: 1, after the credits; the\n"
            "           toolkit tour: 0); 1 also for a missing eye.dat or frame buffer\n"
-           "  2        the picture's block could not be allocated; or a bad option, or\n"
-           "           nothing to show the program on (nothing runs)\n"
+           "  2        the picture's block could not be allocated; or a bad option, an\n"
+           "           output that cannot be written as asked (over an input, .mp4 to\n"
+           "           standard output), or nothing to show the program on (nothing runs)\n"
            "  3        a front end could not do its work (a file or folder it cannot\n"
            "           write, no desktop, the desktop lost)\n"
            "  4        the window was closed before the program ended\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/capture.h"
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
 #include "pc/dos_memory.h"
@@ -16,6 +17,9 @@ namespace host {
 struct Options {
     std::optional<std::filesystem::path> frames_dir;
     std::optional<std::filesystem::path> record_file;
+    // --record-format: the kind of recording when the file's name does not
+    // say it (standard output, a device).
+    std::optional<RecordFormat> record_format;
     // --video-quality: the encoder's constant-rate factor for a lossy video.
     std::optional<int> video_quality;
     bool terminal = false;
@@ -45,6 +49,8 @@ struct ParseResult {
 };
 
 ParseResult parse_options(const std::vector<std::string>& arguments);
+// The kind of recording asked for: --record-format, else the file's extension.
+std::optional<RecordFormat> recording_format(const Options& options);
 std::string usage_text(const std::string& program);
 
 }  // namespace host

@@ -11,8 +11,10 @@
 #include <new>
 #include <string_view>
 
-#include "host/base/front_end_error.h"
 #include "host/app/front_ends.h"
+#include "host/app/output_checks.h"
+#include "host/base/front_end_error.h"
+#include "host/base/output_file.h"
 #include "host/base/standard_streams.h"
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
@@ -69,17 +71,31 @@ std::string describe(const std::exception& error) {
 
 // What a run that was stopped leaves unwritten, for the one line it ends with
 // (the window's pacing log too, where the window's own end stopped it).
+// A recording written through (to standard output, a device) has gone out
+// as far as it got.
 std::string unwritten_outputs(const Options& options, bool with_pacing_log = false) {
     std::string names;
     int count = 0;
     auto add = [&](const std::string& name) {
         names += (count++ == 0 ? "" : " and ") + name;
     };
-    if (options.record_file) add(options.record_file->string());
+    std::string cut_short;
+    if (options.record_file) {
+        if (output_target(*options.record_file) == OutputTarget::file) add(options.record_file->string());
+        else cut_short = "the recording to " + output_name(*options.record_file) + " was cut short";
+    }
     if (options.frames_dir) add("the frames in " + options.frames_dir->string());
-    if (with_pacing_log && options.pacing_log) add(options.pacing_log->string());
-    if (count == 0) return {};
-    return names + (count == 1 && !options.frames_dir ? " was" : " were") + " not written";
+    if (with_pacing_log && options.pacing_log && output_target(*options.pacing_log) == OutputTarget::file)
+        add(options.pacing_log->string());
+    if (count == 0) return cut_short;
+    names += (count == 1 && !options.frames_dir ? " was" : " were") + std::string(" not written");
+    return cut_short.empty() ? names : cut_short + " and " + names;
+}
+
+// The program's text, where standard output carries an output of the run.
+void write_to_standard_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 std::string signal_name(int signal) {
@@ -171,6 +187,7 @@ int run_program(const Program& program, const Options& options) {
     config.current_directory = options.dos_dir;
 
     pc::Machine machine(config);
+    if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
     for (auto& display : displays) machine.attach(*display);
     machine.set_live_display(ends.live);
     for (double seconds : options.key_at_seconds)
@@ -243,6 +260,10 @@ int parse_and_run(const Program& program, int argc, char** argv) {
     if (std::error_code error; !std::filesystem::is_directory(parsed.options.dos_dir, error)) {
         report(program, "--dir: " + parsed.options.dos_dir.string() + " is not a folder" +
                             (error ? " (" + error.message() + ")" : ""));
+        return status_usage;
+    }
+    if (const std::string refusal = check_outputs(parsed.options); !refusal.empty()) {
+        report(program, refusal);
         return status_usage;
     }
     if (const std::string missing = missing_front_end_message(parsed.options); !missing.empty()) {

@@ -6,8 +6,6 @@
 #include <csetjmp>
 #include <vector>
 
-#include "host/base/front_end_error.h"
-#include "host/base/output_file.h"
 
 namespace host {
 namespace {
@@ -60,17 +58,6 @@ bool encode_indexed_png(std::FILE* file, const IndexedImage& image) {
         return false;
     }
     return std::fflush(file) == 0;
-}
-
-std::string write_indexed_png(const std::filesystem::path& path, const IndexedImage& image) {
-    try {
-        OutputFile file(path);
-        if (!encode_indexed_png(file.stream(), image)) return output_error(path, errno);
-        file.commit();
-        return {};
-    } catch (const FrontEndError& error) {
-        return error.what();
-    }
 }
 
 }  // namespace host

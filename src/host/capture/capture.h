@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/capture/video_formats.h"
 #include "pc/display.h"
@@ -13,6 +14,8 @@ namespace host {
 
 struct RecordingSettings {
     std::filesystem::path path;
+    std::string program_name;            // for what the recorder says
+    std::optional<RecordFormat> format;  // nothing: none was asked for or fits the name
     std::optional<int> quality;  // --video-quality; nothing: the format's default
     // A live front end shows the run beside it: the encoder takes second place.
     bool beside_live = false;

@@ -7,7 +7,9 @@
 // the new run starts (see frames_folder.h). The index takes its name only
 // when the run has ended, and a run that does not reach its end takes its own
 // pictures away again, so the folder never shows a run that looks whole but
-// is not.
+// is not. Each picture is listed in the working index on disk before it
+// takes its name, so that even a run killed outright leaves nothing that the
+// next run cannot tell for its own and retire.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/base/front_end_error.h"
+#include "host/base/output_file.h"
 
 namespace host {
 namespace {
@@ -68,6 +69,24 @@ bool is_listed_picture_ours(const std::filesystem::path& path, const struct stat
     return png;
 }
 
+// Retires the pictures an index of ours lists, by the rules above; the index
+// itself is the caller's to remove, last, so that a run stopped in between
+// leaves an index that the next run retires the rest by.
+void retire_listed_pictures(const std::filesystem::path& folder, const std::string& text, const struct stat& index_info) {
+    std::size_t line = text.find('\n');
+    while (line != std::string::npos && ++line < text.size()) {
+        std::size_t end = text.find('\n', line);
+        const std::string_view row(text.data() + line, (end == std::string::npos ? text.size() : end) - line);
+        line = end;
+        const std::string_view name = row.substr(0, row.find(','));
+        if (!is_frame_picture_name(name)) continue;
+        const std::filesystem::path picture = folder / std::string(name);
+        if (!is_listed_picture_ours(picture, index_info)) continue;
+        if (::unlink(picture.c_str()) != 0 && errno != ENOENT)
+            throw FrontEndError(failure("remove the earlier run's picture", picture, errno));
+    }
+}
+
 void retire_earlier_export(const std::filesystem::path& folder) {
     const std::filesystem::path index = folder / "frames.csv";
     struct stat index_info {};
@@ -82,24 +101,43 @@ void retire_earlier_export(const std::filesystem::path& folder) {
     const std::string text = read_all(fd);
     ::close(fd);
     if (text.rfind(frame_index_header, 0) != 0) throw FrontEndError(refusal);
-
-    // The pictures first, the index last: a run stopped in between leaves an
-    // index that the next run retires the rest by.
-    std::size_t line = frame_index_header.size();
-    while (line < text.size()) {
-        std::size_t end = text.find('\n', line);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view row(text.data() + line, end - line);
-        line = end + 1;
-        const std::string_view name = row.substr(0, row.find(','));
-        if (!is_frame_picture_name(name)) continue;
-        const std::filesystem::path picture = folder / std::string(name);
-        if (!is_listed_picture_ours(picture, index_info)) continue;
-        if (::unlink(picture.c_str()) != 0 && errno != ENOENT)
-            throw FrontEndError(failure("remove the earlier run's picture", picture, errno));
-    }
+    retire_listed_pictures(folder, text, index_info);
     if (::unlink(index.c_str()) != 0 && errno != ENOENT)
         throw FrontEndError(failure("remove the earlier run's index", index, errno));
+}
+
+// What a run that was killed left: its working index (which lists every
+// picture it put in place, each before the picture took its name) and the
+// working file of the picture it was writing. Only files by our working
+// names that no one holds; one still held is a run writing here now, which
+// the new run would mix with.
+void retire_killed_runs(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> indexes, pictures;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string final_name = final_name_of_working(it->path().filename().string());
+        if (final_name == "frames.csv") indexes.push_back(it->path());
+        else if (is_frame_picture_name(final_name)) pictures.push_back(it->path());
+    }
+    if (error) throw FrontEndError(failure("read the frames folder", folder, error.value()));
+    for (const std::filesystem::path& path : indexes) {
+        StaleWorkingFile index(path);
+        if (index.state() == StaleWorkingFile::State::in_use)
+            throw FrontEndError("cannot write the frames in " + folder.string() + ": another run is writing there (" +
+                                path.filename().string() + ")");
+        if (index.state() != StaleWorkingFile::State::taken) continue;
+        const std::string text = index.read_all();
+        // Cut short anywhere, even inside its first line.
+        const bool ours = text.size() < frame_index_header.size() ? frame_index_header.starts_with(text)
+                                                                  : text.starts_with(frame_index_header);
+        if (!ours) continue;
+        retire_listed_pictures(folder, text, index.status());
+        index.remove();
+    }
+    for (const std::filesystem::path& path : pictures) {
+        StaleWorkingFile picture(path);
+        picture.remove();
+    }
 }
 
 }  // namespace
@@ -120,6 +158,7 @@ void prepare_frames_folder(const std::filesystem::path& folder) {
         throw FrontEndError(failure("use the frames folder", folder, errno));
     if (!S_ISDIR(info.st_mode)) throw FrontEndError(failure("use the frames folder", folder, ENOTDIR));
     retire_earlier_export(folder);
+    retire_killed_runs(folder);
 }
 
 }  // namespace host

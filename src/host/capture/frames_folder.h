@@ -14,11 +14,14 @@ inline constexpr std::string_view frame_index_header = "file,retrace,time_ms,mod
 // retrace's number in six digits or more).
 bool is_frame_picture_name(std::string_view name);
 
-// Creates `folder` if it is missing and retires the earlier run's export: the
-// pictures its index lists (only plain PNG files by those names that are no
+// Creates `folder` if it is missing and retires the earlier runs' exports: the
+// pictures an index lists (only plain PNG files by those names that are no
 // newer than the index, so never a file the program did not make), then the
-// index itself. Throws FrontEndError with one line naming the path and the
-// reason; a frames.csv that is not an index of ours is left and refused.
+// index itself; both for the last whole run's frames.csv and for the working
+// index of a run that was killed, with its working files. Throws
+// FrontEndError with one line naming the path and the reason; a frames.csv
+// that is not an index of ours is left and refused, and so is a folder that
+// another run is writing now.
 void prepare_frames_folder(const std::filesystem::path& folder);
 
 }  // namespace host

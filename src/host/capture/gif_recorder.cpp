@@ -1,8 +1,8 @@
 #include "host/capture/gif_recorder.h"
 
-#include <cstdio>
 
 #include "host/base/front_end_error.h"
+#include "host/capture/video_formats.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -13,8 +13,8 @@ constexpr int max_delay_cs = 65'535;
 
 }  // namespace
 
-GifRecorder::GifRecorder(std::filesystem::path path)
-    : path_(std::move(path)), writer_(std::make_unique<GifWriter>(path_)) {}
+GifRecorder::GifRecorder(std::filesystem::path path, std::string program_name)
+    : path_(std::move(path)), program_name_(std::move(program_name)), writer_(std::make_unique<GifWriter>(path_)) {}
 
 GifRecorder::~GifRecorder() { discard(); }
 
@@ -55,7 +55,7 @@ void GifRecorder::finish_at(pc::Time end) {
     if (!writer_) return;
     if (!held_) {
         discard();
-        std::fprintf(stderr, "--record: the program showed no picture, so %s was not written\n", path_.c_str());
+        say_nothing_recorded(program_name_, path_);
         return;
     }
     try {

@@ -5,9 +5,12 @@
 // rectangle that changed since the frame before. The file is written under a
 // working name of its own (an OutputFile) and takes its name only once the
 // program has ended, so a file by that name is always a complete recording.
+// A device or standard output is written as the recording goes (a GIF is
+// written strictly forward).
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "monitor/frame_change.h"
 #include "host/capture/gif_canvas.h"
@@ -20,8 +23,8 @@ namespace host {
 class GifRecorder final : public pc::Display {
 public:
     // Creates the working file; throws FrontEndError when it cannot, before
-    // anything has run.
-    explicit GifRecorder(std::filesystem::path path);
+    // anything has run. `program_name` starts what it says on standard error.
+    explicit GifRecorder(std::filesystem::path path, std::string program_name = "drowsmere");
     ~GifRecorder() override;
 
     void attached(pc::Machine& machine) override;
@@ -44,6 +47,7 @@ private:
     void discard();
 
     std::filesystem::path path_;
+    std::string program_name_;
     std::unique_ptr<GifWriter> writer_;
     pc::Machine* machine_ = nullptr;
     FrameChange change_;

@@ -200,6 +200,9 @@ struct VideoEncoder::Impl {
     }
 
     void open(int quality, int threads) {
+        if (needs_seeking(format) && !file.seekable())
+            throw FrontEndError("cannot record " + output_name(file.final_path()) + ": " + choice.muxer +
+                                " needs a file it can go back in; .mkv, .webm and .gif can be streamed");
         av_log_set_level(AV_LOG_QUIET);
         const AVCodec* encoder = video_libraries().avcodec_find_encoder_by_name(choice.encoder);
         if (!encoder) throw FrontEndError(std::string("cannot record: this FFmpeg has no ") + choice.encoder + " encoder");
@@ -235,7 +238,10 @@ struct VideoEncoder::Impl {
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
         if (!buffer) fail("the output", AVERROR(ENOMEM));
-        muxer->pb = video_libraries().avio_alloc_context(buffer, io_buffer_size, 1, &sink, nullptr, write_to_file, seek_file);
+        // Without a way back the muxers write strictly forward (Matroska and
+        // WebM then stream), and a muxer that must go back fails at once.
+        muxer->pb = video_libraries().avio_alloc_context(buffer, io_buffer_size, 1, &sink, nullptr, write_to_file,
+                                                         file.seekable() ? seek_file : nullptr);
         if (!muxer->pb) {
             av_free(buffer);
             fail("the output", AVERROR(ENOMEM));
@@ -244,7 +250,7 @@ struct VideoEncoder::Impl {
         muxer->opaque = &sink;
         muxer->io_open = open_read_back;
         muxer->io_close2 = close_read_back;
-        muxer->url = av_strdup(file.working_path().c_str());
+        muxer->url = av_strdup(file.seekable() ? file.working_path().c_str() : "pipe:");
 
         AVDictionary* options = nullptr;
         if (format == RecordFormat::mp4) {

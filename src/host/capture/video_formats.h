@@ -11,6 +11,15 @@ enum class RecordFormat { gif, mp4, webm, mkv, apng };
 
 // The format an extension asks for (case does not matter), or nothing.
 std::optional<RecordFormat> record_format_for(const std::filesystem::path& path);
+// The format --record-format names (gif, mp4, webm, mkv, png or apng), or nothing.
+std::optional<RecordFormat> record_format_named(const std::string& name);
+// The extension that stands for the format, as messages name it (".mp4").
+std::string record_format_extension(RecordFormat format);
+
+// The muxer goes back to finish what it wrote first (MP4's index, the
+// animated PNG's count of frames), so the format needs a file it can seek in:
+// not a pipe, a terminal or a device.
+bool needs_seeking(RecordFormat format);
 
 // The one line that names the extensions --record can write.
 std::string record_formats_line();
@@ -24,7 +33,14 @@ struct QualityRange {
 };
 std::optional<QualityRange> quality_range(RecordFormat format);
 
-// Empty when `quality` (if given) suits the recording; otherwise why not.
-std::string check_video_quality(const std::optional<std::filesystem::path>& record_file, std::optional<int> quality);
+// Says on standard error that a run ended before it showed any picture, so
+// that the recording to `path` holds nothing; the program's status stands.
+void say_nothing_recorded(const std::string& program_name, const std::filesystem::path& path);
+
+// Empty when `quality` (if given) suits a recording in `format` (none: no
+// recording); otherwise why not.
+std::string check_video_quality(std::optional<RecordFormat> format, std::optional<int> quality);
+// What --video-quality takes, for messages: "0-51 for .mp4, 0-63 for .webm".
+std::string video_quality_ranges();
 
 }  // namespace host

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 
 #include "host/base/front_end_error.h"
 #include "monitor/recording_screen.h"
@@ -180,8 +179,7 @@ void VideoRecorder::finish_at(pc::Time end) {
     throw_if_failed();
     if (pictures_ == 0) {
         file_.discard();
-        std::fprintf(stderr, "--record: the program showed no picture, so %s was not written\n",
-                     settings_.path.c_str());
+        say_nothing_recorded(settings_.program_name, settings_.path);
         return;
     }
     file_.commit();

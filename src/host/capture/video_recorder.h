@@ -12,7 +12,8 @@
 //
 // The file is written under a working name (host::OutputFile) and takes its
 // name only when the program has ended; a run that is stopped, fails or shows
-// no picture leaves nothing.
+// no picture leaves nothing. Matroska and WebM also go to a device or
+// standard output as they are encoded; MP4 and APNG need a file to go back in.
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -32,6 +33,8 @@ namespace host {
 
 struct VideoRecorderSettings {
     std::filesystem::path path;
+    // Starts what the recorder says on standard error.
+    std::string program_name = "drowsmere";
     RecordFormat format = RecordFormat::mp4;
     int quality = 0;
     // A window or the terminal shows the run as it plays.

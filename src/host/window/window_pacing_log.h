@@ -9,7 +9,8 @@
 // "end,,<ms>,,,<unix_ms>" says when the program ended.
 //
 // The log is a safe output file: written as FILE.XXXXXX.partial (each line as
-// it happens, for a watcher) and renamed to FILE once the program has ended;
+// it happens, for a watcher; straight to a device or standard output, "-")
+// and renamed to FILE once the program has ended;
 // removed when the program is stopped.
 #include <chrono>
 #include <cstdint>

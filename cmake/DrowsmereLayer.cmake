@@ -7,7 +7,12 @@
 # its folder, so "NAME/file.h" resolves only for NAME and the layers it links:
 # an include that climbs to a layer above fails to compile.
 #
-#   drowsmere_add_layer(NAME [BELOW layer...] [LINKS other targets...])
+#   drowsmere_add_layer(NAME [BELOW layer...] [LINKS other targets...]
+#                       [EXCEPT file...])
+#
+# EXCEPT leaves sources of the folder out of the library: code that builds
+# only on one platform (the browser's side of the page), whose stand-in the
+# other builds bring.
 #
 # Every layer is recorded with the layers it names below it, in the global
 # properties DROWSMERE_LAYERS and DROWSMERE_LAYER_BELOW_<id>, so that the check
@@ -20,10 +25,13 @@ function(drowsmere_layer_id out name)
 endfunction()
 
 function(drowsmere_add_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BELOW;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BELOW;LINKS;EXCEPT")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A program's process entry is not part of its layer's library.
   list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
+  foreach(left_out IN LISTS arg_EXCEPT)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${left_out})
+  endforeach()
 
   drowsmere_layer_id(id ${name})
   set(target drowsmere_${id})

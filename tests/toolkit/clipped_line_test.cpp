@@ -118,11 +118,14 @@ TEST(SurfaceLine, LinesAcrossTheWholeSurfaceKeepEveryPixelOnIt) {
 }
 
 TEST(SurfaceLine, RowsPastTheWindowAreNotOnTheSurface) {
-    // Row 204 would reach past 64 KiB and wrap onto row 0: a surface keeps at
-    // most 204 whole rows, whatever it says.
-    Points column;
-    for (int y = 0; y < 204; ++y) column.insert({300, y});
-    EXPECT_EQ(drawn(1000, 300, 0, 300, 400), column);
+    // Row 204 would reach past 64 KiB: a surface keeps at most 204 whole rows,
+    // whatever it says. Twice the window is there, so a store past it is seen.
+    std::vector<std::uint8_t> memory(2 * 65'536, backdrop);
+    surface_line(Surface{memory.data(), 1000}, 300, 0, 300, 400, ink);
+    for (std::size_t i = 0; i < memory.size(); ++i) {
+        const auto x = static_cast<int>(i % 320), y = static_cast<int>(i / 320);
+        ASSERT_EQ(memory[i], x == 300 && y < 204 ? ink : backdrop) << "(" << x << ", " << y << ")";
+    }
 }
 
 TEST(SurfaceLine, MatchesTheFullLineCroppedForLinesEverywhere) {

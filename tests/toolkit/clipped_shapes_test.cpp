@@ -97,6 +97,14 @@ TEST(SurfaceRect, OutlineIsTheBorderWhereItIsOnTheSurface) {
     }
 }
 
+TEST(SurfaceRect, ATallSurfaceKeepsTheRowsOfItsWindow) {
+    // 204 rows fit whole in 64 KiB; the memory beyond them is never written.
+    std::vector<std::uint8_t> memory(2 * 65'536, backdrop);
+    surface_fill_rect(Surface{memory.data(), 300}, -1, -1, 320, 1000, ink);
+    EXPECT_EQ(std::count(memory.begin(), memory.begin() + 204 * 320, ink), 204 * 320);
+    EXPECT_EQ(std::count(memory.begin() + 204 * 320, memory.end(), backdrop), 2 * 65'536 - 204 * 320);
+}
+
 TEST(SurfaceRect, TheOutlineOfAnInsideRectangleByHand) {
     Canvas canvas;
     surface_rect(canvas.surface(10), 2, 1, 5, 3, ink);

@@ -68,33 +68,38 @@ constexpr RectCase rect_cases[] = {
     {"a single row", 100, 5, 110, 5},
 };
 
-TEST(SurfaceRect, FilledCoversTheRectangleWhereItIsOnTheSurface) {
+// A case's rectangle with its corners in order, both included.
+struct Box {
+    int left, top, right, bottom;
+    explicit Box(const RectCase& c)
+        : left(std::min(c.x1, c.x2)), top(std::min(c.y1, c.y2)), right(std::max(c.x1, c.x2)),
+          bottom(std::max(c.y1, c.y2)) {}
+    bool holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool on_border(int x, int y) const { return x == left || x == right || y == top || y == bottom; }
+};
+
+using RectCall = void (*)(Surface, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::uint8_t);
+
+// Draws every case with `draw` on a 10-row surface: ink exactly where
+// `expected(box, x, y)` says on the surface, the backdrop everywhere else.
+template <typename Expected>
+void check_rect_cases(RectCall draw, Expected expected) {
     for (const RectCase& c : rect_cases) {
         Canvas canvas;
-        surface_fill_rect(canvas.surface(10), static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.y1),
-                          static_cast<std::int16_t>(c.x2), static_cast<std::int16_t>(c.y2), ink);
-        const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-        const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
-        canvas.expect([&](int x, int y) { return y < 10 && x >= left && x <= right && y >= top && y <= bottom; },
-                      c.where);
+        draw(canvas.surface(10), static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.y1),
+             static_cast<std::int16_t>(c.x2), static_cast<std::int16_t>(c.y2), ink);
+        const Box box(c);
+        canvas.expect([&](int x, int y) { return y < 10 && expected(box, x, y); }, c.where);
     }
 }
 
+TEST(SurfaceRect, FilledCoversTheRectangleWhereItIsOnTheSurface) {
+    check_rect_cases(surface_fill_rect, [](const Box& box, int x, int y) { return box.holds(x, y); });
+}
+
 TEST(SurfaceRect, OutlineIsTheBorderWhereItIsOnTheSurface) {
-    for (const RectCase& c : rect_cases) {
-        Canvas canvas;
-        surface_rect(canvas.surface(10), static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.y1),
-                     static_cast<std::int16_t>(c.x2), static_cast<std::int16_t>(c.y2), ink);
-        const int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
-        const int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
-        canvas.expect(
-            [&](int x, int y) {
-                const bool within = x >= left && x <= right && y >= top && y <= bottom;
-                const bool border = x == left || x == right || y == top || y == bottom;
-                return y < 10 && within && border;
-            },
-            c.where);
-    }
+    check_rect_cases(surface_rect,
+                     [](const Box& box, int x, int y) { return box.holds(x, y) && box.on_border(x, y); });
 }
 
 TEST(SurfaceRect, ATallSurfaceKeepsTheRowsOfItsWindow) {

@@ -2,9 +2,16 @@
 
 #include <cmath>
 
+#include "pc/guest_globals.h"
+
 namespace effects {
 
 std::array<std::int16_t, sine_table_size> sine_table{};
+
+namespace {
+// Empty until the program builds it, as when it is loaded.
+const pc::LoadTimeValue sine_table_at_load{sine_table};
+}  // namespace
 
 void build_sine_table() {
     // The short pi and the truncation are part of the look: they make the

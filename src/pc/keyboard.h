@@ -13,6 +13,8 @@ namespace pc {
 struct Keystroke {
     std::uint8_t scan_code = 0;
     std::uint8_t ascii = 0;
+
+    friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
 class Keyboard {

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/guest_globals.h"
+
 namespace pc {
 namespace {
 
 std::atomic<int> stop_status{0};
+// A stop asked of one run never reaches the next.
+const OnGuestReload stop_request_at_reload{[] { stop_status.store(0, std::memory_order_relaxed); }};
 Machine* current = nullptr;
 
 void write_stdout(std::string_view text) {

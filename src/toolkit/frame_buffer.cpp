@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pc/guest_globals.h"
 #include "pc/hardware_numbers.h"
 #include "pc/platform.h"
 #include "toolkit/hardware.h"
@@ -11,8 +12,12 @@ namespace drowsmere {
 FrameBuffer double_buffer = {nullptr, 200, 32000};
 
 namespace {
+// The block belonged to the last run's memory; the next run allocates its own.
+const pc::LoadTimeValue double_buffer_at_load{double_buffer};
+
 constexpr std::uint32_t line_bytes = pc::screen_width;
-}
+
+}  // namespace
 
 bool frame_buffer_alloc(FrameBuffer& buffer, std::uint16_t lines) {
     buffer.block = pc::dos_allocate((static_cast<std::uint32_t>(lines) + 1) * line_bytes);

@@ -1,5 +1,6 @@
 #include "toolkit/sprite.h"
 
+#include "pc/guest_globals.h"
 #include "pc/platform.h"
 #include "toolkit/draw.h"
 #include "toolkit/frame_buffer.h"
@@ -11,6 +12,9 @@ std::uint16_t sprite_width = 16;
 std::uint16_t sprite_height = 16;
 
 namespace {
+// A program that sized its sprites leaves the next run the standard size.
+const pc::LoadTimeValue sprite_width_at_load{sprite_width};
+const pc::LoadTimeValue sprite_height_at_load{sprite_height};
 
 // A frame or background block: the image and one byte more.
 std::uint8_t* allocate_image_block() {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/guest_globals.h"
 #include "toolkit/draw.h"
 #include "toolkit/hardware.h"
 #include "toolkit/random.h"
@@ -9,6 +10,11 @@
 namespace drowsmere {
 
 TransitionPacing transition_pacing = {0, 0};
+
+namespace {
+// Pacing is a program's choice; the next run starts unpaced.
+const pc::LoadTimeValue transition_pacing_at_load{transition_pacing};
+}  // namespace
 
 namespace {
 

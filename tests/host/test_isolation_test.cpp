@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "effects/scratch_buffer.h"
+#include "effects/sine_table.h"
 #include "pc/machine.h"
 #include "support/command_run.h"
 #include "support/fresh_guest.h"
@@ -24,12 +25,14 @@ TEST(FreshGuest, PutsBackWhatTheProgramStartsWith) {
     drowsmere::sprite_width = 4;
     drowsmere::sprite_height = 5;
     drowsmere::transition_pacing = {10, 20};
+    effects::build_sine_table();
     pc::request_stop(7);
 
     testing_support::fresh_guest_state();
 
     // The values the toolkit and the show give their globals: no blocks yet,
-    // 200-line buffers, the unseeded generator, 16x16 sprites, no pacing.
+    // 200-line buffers, the unseeded generator, 16x16 sprites, no pacing,
+    // a sine table still to be built.
     for (const drowsmere::FrameBuffer& buffer : {drowsmere::double_buffer, effects::scratch_buffer}) {
         EXPECT_EQ(buffer.block, nullptr);
         EXPECT_EQ(buffer.lines, 200);
@@ -40,6 +43,7 @@ TEST(FreshGuest, PutsBackWhatTheProgramStartsWith) {
     EXPECT_EQ(drowsmere::sprite_height, 16);
     EXPECT_EQ(drowsmere::transition_pacing.points_per_retrace, 0u);
     EXPECT_EQ(drowsmere::transition_pacing.frames_per_retrace, 0u);
+    for (const std::int16_t sine : effects::sine_table) ASSERT_EQ(sine, 0);
     pc::Machine machine;
     EXPECT_NO_THROW(machine.check_stop()) << "the stop request is gone";
 }

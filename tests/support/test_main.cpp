@@ -19,7 +19,6 @@ class FreshGuestForEachTest final : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    testing_support::remember_guest_state_at_load();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshGuestForEachTest);
     return RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 // Ctrl, Alt and Num Lock.
 #include <gtest/gtest.h>
 
-#include "host/window/window_keys.h"
+#include "pc/us_keyboard.h"
 #include "web/web_keys.h"
 
 namespace {
@@ -67,44 +67,83 @@ TEST(WebKeys, KeysTypeWhatThePcKeyboardTypes) {
 
 TEST(WebKeys, KeysThatTypeNothingOrThatAPcLacksGiveNoKeystroke) {
     for (const char* code : {"ShiftLeft", "ControlRight", "AltLeft", "CapsLock", "NumLock", "MetaLeft", "F13",
+                             "F11", "F0", "F01",
                              "IntlBackslash", "", "Key", "KeyAA", "Keya", "Digit", "Digit10", "Numpad"})
         EXPECT_FALSE(web::keystroke_for(code, 0).has_value()) << '"' << code << '"';
 }
 
-TEST(WebKeys, ThePageTypesWhatTheWindowTypes) {
-    struct Pair {
+// Each KeyboardEvent.code reaches the layout's key at the same place, with
+// the page's modifier bits read as the layout's.
+TEST(WebKeys, EveryPageKeyIsTheUsKeyboardsKeyAtItsPlace) {
+    using pc::Key;
+    const struct {
         const char* code;
-        SDL_Scancode key;
+        Key key;
+    } named[] = {
+        {"KeyA", Key::a},
+        {"KeyM", Key::m},
+        {"KeyZ", Key::z},
+        {"Digit1", Key::digit_1},
+        {"Digit9", Key::digit_9},
+        {"Digit0", Key::digit_0},
+        {"F1", Key::f1},
+        {"F9", Key::f9},
+        {"F10", Key::f10},
+        {"Escape", Key::escape},
+        {"Backquote", Key::grave},
+        {"Minus", Key::minus},
+        {"Equal", Key::equals},
+        {"Backspace", Key::backspace},
+        {"Tab", Key::tab},
+        {"BracketLeft", Key::left_bracket},
+        {"BracketRight", Key::right_bracket},
+        {"Backslash", Key::backslash},
+        {"Semicolon", Key::semicolon},
+        {"Quote", Key::apostrophe},
+        {"Enter", Key::enter},
+        {"Comma", Key::comma},
+        {"Period", Key::period},
+        {"Slash", Key::slash},
+        {"Space", Key::space},
+        {"Insert", Key::insert},
+        {"Delete", Key::del},
+        {"Home", Key::home},
+        {"End", Key::end},
+        {"PageUp", Key::page_up},
+        {"PageDown", Key::page_down},
+        {"ArrowUp", Key::up},
+        {"ArrowDown", Key::down},
+        {"ArrowLeft", Key::left},
+        {"ArrowRight", Key::right},
+        {"Numpad0", Key::pad_0},
+        {"Numpad1", Key::pad_1},
+        {"Numpad5", Key::pad_5},
+        {"Numpad9", Key::pad_9},
+        {"NumpadDecimal", Key::pad_point},
+        {"NumpadSubtract", Key::pad_minus},
+        {"NumpadAdd", Key::pad_plus},
+        {"NumpadMultiply", Key::pad_times},
+        {"NumpadDivide", Key::pad_divide},
+        {"NumpadEnter", Key::pad_enter},
     };
-    const Pair pairs[] = {
-        {"KeyA", SDL_SCANCODE_A},          {"KeyS", SDL_SCANCODE_S},
-        {"KeyZ", SDL_SCANCODE_Z},          {"Digit1", SDL_SCANCODE_1},
-        {"Digit0", SDL_SCANCODE_0},        {"Enter", SDL_SCANCODE_RETURN},
-        {"Escape", SDL_SCANCODE_ESCAPE},   {"Tab", SDL_SCANCODE_TAB},
-        {"Space", SDL_SCANCODE_SPACE},     {"Equal", SDL_SCANCODE_EQUALS},
-        {"Semicolon", SDL_SCANCODE_SEMICOLON}, {"Backslash", SDL_SCANCODE_BACKSLASH},
-        {"F5", SDL_SCANCODE_F5},           {"Home", SDL_SCANCODE_HOME},
-        {"ArrowDown", SDL_SCANCODE_DOWN},  {"Numpad5", SDL_SCANCODE_KP_5},
-        {"Numpad0", SDL_SCANCODE_KP_0},    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
-        {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
-    };
-    struct Modifiers {
+    const struct {
         std::uint32_t page;
-        Uint16 window;
+        pc::KeyModifiers pc;
+    } modifier_sets[] = {
+        {0, {}},
+        {shift, {.shift = true}},
+        {ctrl, {.ctrl = true}},
+        {alt, {.alt = true}},
+        {caps_lock, {.caps_lock = true}},
+        {num_lock, {.num_lock = true}},
+        {shift | caps_lock, {.shift = true, .caps_lock = true}},
     };
-    const Modifiers modifier_sets[] = {
-        {0, KMOD_NONE},     {shift, KMOD_LSHIFT}, {ctrl, KMOD_LCTRL},
-        {alt, KMOD_LALT},   {caps_lock, KMOD_CAPS}, {num_lock, KMOD_NUM},
-        {shift | caps_lock, KMOD_LSHIFT | KMOD_CAPS},
-    };
-    for (const Pair& pair : pairs) {
-        for (const Modifiers& m : modifier_sets) {
-            const auto page = web::keystroke_for(pair.code, m.page);
-            const auto window = host::keystroke_for(pair.key, m.window);
-            ASSERT_EQ(page.has_value(), window.has_value()) << pair.code;
-            if (!page) continue;
-            EXPECT_EQ(page->scan_code, window->scan_code) << pair.code << " with " << m.page;
-            EXPECT_EQ(page->ascii, window->ascii) << pair.code << " with " << m.page;
+    for (const auto& n : named) {
+        for (const auto& m : modifier_sets) {
+            const auto typed = web::keystroke_for(n.code, m.page);
+            ASSERT_TRUE(typed.has_value()) << n.code;
+            EXPECT_EQ(typed->scan_code, pc::keystroke(n.key, m.pc).scan_code) << n.code;
+            EXPECT_EQ(typed->ascii, pc::keystroke(n.key, m.pc).ascii) << n.code << " with " << m.page;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_text_page.h"
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
@@ -29,26 +30,6 @@ constexpr double reserve_bytes = 200'000;
 // long (the process was made to wait, say) asks for no more than the longest.
 constexpr auto shortest_room = std::chrono::milliseconds(2);
 constexpr auto longest_room = std::chrono::milliseconds(8);
-
-// The PC scan code of the key that types `c`, where there is an obvious one.
-std::uint8_t scan_code_of(unsigned char c) {
-    static constexpr std::string_view rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr std::uint8_t first_code[] = {0x02, 0x10, 0x1E, 0x2C};
-    const unsigned char lower = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-    for (std::size_t r = 0; r < 4; ++r)
-        if (const auto at = rows[r].find(static_cast<char>(lower)); at != std::string_view::npos)
-            return static_cast<std::uint8_t>(first_code[r] + at);
-    switch (c) {
-        case ' ': return pc::scan_space;
-        case '\r':
-        case '\n': return pc::scan_enter;
-        case 0x1B: return pc::scan_escape;
-        case 0x7F:
-        case 0x08: return pc::scan_backspace;
-        case '\t': return pc::scan_tab;
-        default: return 0;
-    }
-}
 
 const char* graphics_name(TerminalGraphics graphics) {
     switch (graphics) {
@@ -160,7 +141,7 @@ void TerminalDisplay::read_keys() {
         return;
     }
     if (!machine_) return;
-    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().press(pc::Keystroke{scan_code_of(bytes[i]), bytes[i]});
+    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().press(terminal_keystroke(bytes[i]));
 }
 
 void TerminalDisplay::idle_until(Steady::time_point deadline) {

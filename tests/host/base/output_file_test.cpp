@@ -14,7 +14,7 @@
 #include <sys/file.h>
 
 #include "host/base/front_end_error.h"
-#include "output_device_node.h"
+#include "support/output_device_node.h"
 #include "support/scoped_tmpfs.h"
 
 namespace {

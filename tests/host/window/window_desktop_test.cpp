@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/app/run_program.h"
+#include "host/base/exit_status.h"
 #include "host/window/window_sharp_scaler.h"
 #include "window_desktop.h"
 

@@ -16,9 +16,9 @@
 
 #include "support/command_run.h"
 #include "support/guest_run.h"
-#include "output_device_node.h"
+#include "support/output_device_node.h"
 #include "support/scoped_tmpfs.h"
-#include "whole_outputs.h"
+#include "support/whole_outputs.h"
 
 namespace {
 

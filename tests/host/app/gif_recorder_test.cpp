@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "gif_decoded.h"
+#include "support/gif_decoded.h"
 #include "host/base/front_end_error.h"
 #include "host/capture/gif_recorder.h"
 #include "host/app/run_program.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_decoded.h"
+#include "support/gif_decoded.h"
 #include "support/command_run.h"
 
 namespace whole_outputs {

@@ -9,7 +9,7 @@
 
 #include "host/base/front_end_error.h"
 #include "host/app/run_program.h"
-#include "host/video_decoded.h"
+#include "support/video_decoded.h"
 #include "host/capture/video_recorder.h"
 #include "pc/platform.h"
 #include "support/guest_run.h"

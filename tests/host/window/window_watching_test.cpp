@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/app/run_program.h"
+#include "host/base/exit_status.h"
 #include "window_desktop.h"
 
 namespace {

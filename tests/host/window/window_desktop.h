@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/app/run_program.h"
+#include "host/base/exit_status.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <thread>
 
-#include "gif_decoded.h"
+#include "support/gif_decoded.h"
 #include "support/command_run.h"
 #include "support/vga_timing.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"
-#include "whole_outputs.h"
+#include "support/whole_outputs.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <fstream>
 #include <map>
 
-#include "gif_decoded.h"
-#include "output_device_node.h"
+#include "support/gif_decoded.h"
+#include "support/output_device_node.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/sample_pictures.h"
-#include "video_decoded.h"
-#include "whole_outputs.h"
+#include "support/video_decoded.h"
+#include "support/whole_outputs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "support/command_run.h"
 #include "support/guest_run.h"
-#include "whole_outputs.h"
+#include "support/whole_outputs.h"
 
 namespace {
 

@@ -16,8 +16,8 @@ extern "C" {
 #include <libavcodec/version_major.h>
 }
 
-#include "host/exported_frames.h"
-#include "host/video_decoded.h"
+#include "support/exported_frames.h"
+#include "support/video_decoded.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"

@@ -3,7 +3,7 @@
 // test's own.
 #include <thread>
 
-#include "output_device_node.h"
+#include "support/output_device_node.h"
 #include "window_desktop.h"
 
 namespace {

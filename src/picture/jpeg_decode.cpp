@@ -134,7 +134,7 @@ RgbImage decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeLimits& li
         info.output_components != 3)
         throw BadPicture("a JPEG of a kind this converter cannot turn into RGB");
 
-    RgbImage out(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    RgbImage out(static_cast<int>(info.output_width), static_cast<int>(info.output_height), RgbImage::Unset{});
     if (!reader.read_rows(out)) reader.refuse("a damaged or truncated JPEG");
     return upright(std::move(out), exif_orientation(bytes));
 }

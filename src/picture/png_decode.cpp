@@ -160,7 +160,7 @@ RgbImage decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits& lim
     check_picture_size(reader.width(), reader.height(), limits);
     if (!reader.choose_rgb_output()) reader.refuse("not a readable PNG");
 
-    RgbImage out(static_cast<int>(reader.width()), static_cast<int>(reader.height()));
+    RgbImage out(static_cast<int>(reader.width()), static_cast<int>(reader.height()), RgbImage::Unset{});
     if (reader.row_bytes() != out.stride()) throw BadPicture("a PNG of a kind this converter cannot turn into RGB");
     std::vector<png_bytep> rows(static_cast<std::size_t>(out.height));
     for (int y = 0; y < out.height; ++y) rows[static_cast<std::size_t>(y)] = out.at(0, y);

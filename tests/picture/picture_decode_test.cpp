@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::jpeg_bytes;
+using testing_support::noisy_grey;
 using testing_support::png_bytes;
 
 void expect_pixel(const picture::RgbImage& image, int x, int y, int red, int green, int blue, int tolerance = 0) {
@@ -193,17 +194,6 @@ TEST(DecodeJpeg, AFileThatEndsEarlyIsTruncated) {
     }
 }
 
-// A grey picture with detail at every frequency, so each scan has data.
-std::vector<std::uint8_t> noisy_grey(int width, int height) {
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::uint32_t state = 12345;
-    for (std::size_t i = 0; i < grey.size(); ++i) {
-        state = state * 1664525u + 1013904223u;
-        grey[i] = static_cast<std::uint8_t>((i % static_cast<std::size_t>(width)) * 2 + (state >> 28));
-    }
-    return grey;
-}
-
 TEST(DecodeJpeg, AProgressiveJpegIsReadUpToTheLimitOfScans) {
     constexpr int width = 40, height = 24;
     const std::vector<std::uint8_t> grey = noisy_grey(width, height);
@@ -238,7 +228,8 @@ TEST(DecodeJpeg, AProgressiveJpegIsReadUpToTheLimitOfScans) {
     }
     // Photos as encoders save them progressive: colour, ten scans.
     const picture::RgbImage photo = testing_support::gradient_picture(48, 32);
-    expect_same_pixels(picture::decode_picture(testing_support::progressive_jpeg(photo)), photo, 12);
+    expect_same_pixels(picture::decode_picture(testing_support::colour_jpeg(photo, testing_support::JpegScans::progressive)),
+                       photo, 12);
 }
 
 TEST(DecodeJpeg, AScanBeyondTheLimitIsRefusedBeforeItsDataIsRead) {

@@ -66,7 +66,7 @@ struct Compression {
 
     // `scans` null: baseline, or libjpeg's standard progression when `progressive`.
     bool write(int width, int height, int components, const std::uint8_t* pixels, const jpeg_scan_info* scans,
-               int scan_count, bool progressive) {
+               int scan_count, bool progressive, bool full_chroma = false) {
         if (setjmp(jump)) return false;
         jpeg_create_compress(&info);
         jpeg_mem_dest(&info, &buffer, &size);
@@ -76,6 +76,8 @@ struct Compression {
         info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, 90, TRUE);
+        if (full_chroma)
+            for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
         if (progressive) jpeg_simple_progression(&info);
         if (scans) {
             info.scan_info = scans;
@@ -116,12 +118,16 @@ jpeg_scan_info scan(int first, int last, int high, int low) {
 }  // namespace
 
 Bytes png_chunk(std::string_view type, std::span<const std::uint8_t> data) {
-    Bytes out;
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), type.begin(), type.end());
-    append(out, data);
-    const uLong crc = crc32(crc32(0, nullptr, 0), out.data() + 4, static_cast<uInt>(out.size() - 4));
-    put_u32(out, static_cast<std::uint32_t>(crc));
+    // Each part copied to its place: gcc's overflow warnings misread a chain of inserts.
+    Bytes out(4 + 4 + data.size() + 4);
+    const auto put_at = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    put_at(0, static_cast<std::uint32_t>(data.size()));
+    std::copy_n(type.begin(), std::min<std::size_t>(type.size(), 4), out.begin() + 4);
+    std::copy(data.begin(), data.end(), out.begin() + 8);
+    const uLong crc = crc32(crc32(0, nullptr, 0), out.data() + 4, static_cast<uInt>(4 + data.size()));
+    put_at(8 + data.size(), static_cast<std::uint32_t>(crc));
     return out;
 }
 
@@ -247,9 +253,20 @@ Bytes baseline_grey_jpeg(int width, int height, std::span<const std::uint8_t> gr
     return grey_jpeg(width, height, grey, {});
 }
 
-Bytes progressive_jpeg(const picture::RgbImage& image) {
+std::vector<std::uint8_t> noisy_grey(int width, int height) {
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        grey[i] = static_cast<std::uint8_t>((i % static_cast<std::size_t>(width)) * 2 + (state >> 28));
+    }
+    return grey;
+}
+
+Bytes colour_jpeg(const picture::RgbImage& image, JpegScans scans, Chroma chroma) {
     Compression compression;
-    if (!compression.write(image.width, image.height, 3, image.rgb.data(), nullptr, 0, true))
+    if (!compression.write(image.width, image.height, 3, image.rgb.data(), nullptr, 0,
+                           scans == JpegScans::progressive, chroma == Chroma::full))
         throw std::runtime_error("libjpeg would not write the JPEG");
     return Bytes(compression.buffer, compression.buffer + compression.size);
 }

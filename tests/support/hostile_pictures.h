@@ -39,6 +39,10 @@ Bytes deflated_zeros(std::size_t size);
 // "Exif" header) saying which way up the camera was held (1-8).
 Bytes exif_block(int orientation);
 
+// A grey picture with detail at every frequency, so that each of a
+// progressive JPEG's scans carries data.
+std::vector<std::uint8_t> noisy_grey(int width, int height);
+
 // A progressive JPEG of `grey` (width x height bytes) in exactly `scans`
 // scans (at least 2): the DC coefficients, then bands of the others, each
 // band refined a bit at a time once all bands have a scan. Throws when
@@ -46,7 +50,10 @@ Bytes exif_block(int orientation);
 Bytes progressive_grey_jpeg(int width, int height, std::span<const std::uint8_t> grey, int scans);
 // The same picture in one baseline scan.
 Bytes baseline_grey_jpeg(int width, int height, std::span<const std::uint8_t> grey);
-// A colour progressive JPEG in libjpeg's standard scans, as photos are saved.
-Bytes progressive_jpeg(const picture::RgbImage& image);
+// A colour JPEG as photos are saved: one baseline scan, or libjpeg's
+// standard progressive script; colour at half or full resolution.
+enum class JpegScans { baseline, progressive };
+enum class Chroma { halved, full };
+Bytes colour_jpeg(const picture::RgbImage& image, JpegScans scans, Chroma chroma = Chroma::halved);
 
 }  // namespace testing_support

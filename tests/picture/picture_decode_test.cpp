@@ -107,6 +107,23 @@ TEST(DecodePng, InterlacedAndTransparentPalettePngs) {
     EXPECT_LT(half[2], 230);
 }
 
+TEST(DecodePng, LowAndHighBitDepthsWithoutGammaAreTakenAsSrgb) {
+    // One bit a pixel, rows padded to a byte: 1011 then 0100.
+    const std::uint8_t bits[] = {0, 0b1011'0000, 0, 0b0100'0000};
+    const auto one_bit = picture::decode_picture(testing_support::png_of_scanlines(4, 2, {1, 0, false}, bits));
+    for (int x = 0; x < 4; ++x) {
+        expect_pixel(one_bit, x, 0, x == 1 ? 0 : 255, x == 1 ? 0 : 255, x == 1 ? 0 : 255);
+        expect_pixel(one_bit, x, 1, x == 1 ? 255 : 0, x == 1 ? 255 : 0, x == 1 ? 255 : 0);
+    }
+    // 16 bits with no gAMA chunk: the same encoding as 8 (browsers show
+    // them so), not linear light. 0x8080 is 8-bit 128.
+    const std::uint8_t deep[] = {0, 0x80, 0x80, 0xFF, 0xFF, 0x00, 0x00};
+    const auto sixteen = picture::decode_picture(testing_support::png_of_scanlines(3, 1, {16, 0, false}, deep));
+    expect_pixel(sixteen, 0, 0, 128, 128, 128, 1);
+    expect_pixel(sixteen, 1, 0, 255, 255, 255);
+    expect_pixel(sixteen, 2, 0, 0, 0, 0);
+}
+
 TEST(DecodePng, AChunkClaimingMoreThanTheFileHoldsIsRefusedAsDamaged) {
     // The decoder would take memory for the claimed length before finding
     // the file too short: 2 GiB for a file of 140 bytes.

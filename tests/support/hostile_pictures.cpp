@@ -30,17 +30,28 @@ Bytes deflated(std::span<const std::uint8_t> raw) {
     return out;
 }
 
-// 8-bit RGB; interlace 0 for none, 1 for Adam7.
-Bytes ihdr_chunk(std::uint32_t width, std::uint32_t height, std::uint8_t interlace = 0) {
+Bytes ihdr_chunk(std::uint32_t width, std::uint32_t height, const PngLayout& layout) {
     Bytes data;
     put_u32(data, width);
     put_u32(data, height);
-    const std::uint8_t rest[] = {8, 2, 0, 0, interlace};  // depth, RGB, deflate, filters, interlace
-    data.insert(data.end(), std::begin(rest), std::end(rest));
+    const std::uint8_t rest[] = {layout.bit_depth, layout.colour_type, 0, 0, layout.adam7 ? std::uint8_t{1} : std::uint8_t{0}};
+    data.insert(data.end(), std::begin(rest), std::end(rest));  // ..., deflate, adaptive filters, interlace
     return png_chunk("IHDR", data);
 }
 
 constexpr std::uint8_t png_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+Bytes assembled_png(std::uint32_t width, std::uint32_t height, const PngLayout& layout,
+                    std::span<const std::uint8_t> scanlines, std::span<const std::uint8_t> before,
+                    std::span<const std::uint8_t> after) {
+    Bytes out(std::begin(png_signature), std::end(png_signature));
+    append(out, ihdr_chunk(width, height, layout));
+    append(out, before);
+    append(out, png_chunk("IDAT", deflated(scanlines)));
+    append(out, after);
+    append(out, png_chunk("IEND", {}));
+    return out;
+}
 
 // libjpeg's fatal errors jump back here instead of ending the test program.
 struct Compression {
@@ -137,13 +148,8 @@ Bytes png_of(const picture::RgbImage& image, std::span<const std::uint8_t> befor
         raw.push_back(0);  // no filter
         raw.insert(raw.end(), image.at(0, y), image.at(0, y) + image.stride());
     }
-    Bytes out(std::begin(png_signature), std::end(png_signature));
-    append(out, ihdr_chunk(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height)));
-    append(out, before);
-    append(out, png_chunk("IDAT", deflated(raw)));
-    append(out, after);
-    append(out, png_chunk("IEND", {}));
-    return out;
+    return assembled_png(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height), {}, raw,
+                         before, after);
 }
 
 Bytes interlaced_png_of(const picture::RgbImage& image) {
@@ -160,16 +166,20 @@ Bytes interlaced_png_of(const picture::RgbImage& image) {
             for (int x = pass.x; x < image.width; x += pass.dx) raw.insert(raw.end(), image.at(x, y), image.at(x, y) + 3);
         }
     }
-    Bytes out(std::begin(png_signature), std::end(png_signature));
-    append(out, ihdr_chunk(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height), 1));
-    append(out, png_chunk("IDAT", deflated(raw)));
-    append(out, png_chunk("IEND", {}));
-    return out;
+    PngLayout layout;
+    layout.adam7 = true;
+    return assembled_png(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height), layout,
+                         raw, {}, {});
+}
+
+Bytes png_of_scanlines(std::uint32_t width, std::uint32_t height, const PngLayout& layout,
+                       std::span<const std::uint8_t> scanlines) {
+    return assembled_png(width, height, layout, scanlines, {}, {});
 }
 
 Bytes png_claiming_chunk(std::string_view type, std::uint32_t claimed) {
     Bytes out(std::begin(png_signature), std::end(png_signature));
-    append(out, ihdr_chunk(8, 8));
+    append(out, ihdr_chunk(8, 8, {}));
     put_u32(out, claimed);
     out.insert(out.end(), type.begin(), type.end());
     const std::string_view text = "Comment";

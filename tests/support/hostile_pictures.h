@@ -27,6 +27,18 @@ Bytes png_of(const picture::RgbImage& image, std::span<const std::uint8_t> befor
 // The same with its rows in Adam7's seven passes.
 Bytes interlaced_png_of(const picture::RgbImage& image);
 
+// IHDR's choices: the samples' bits, the colour type (0 grey, 2 RGB, 3
+// palette, 4 grey and alpha, 6 RGBA), Adam7 or not.
+struct PngLayout {
+    std::uint8_t bit_depth = 8;
+    std::uint8_t colour_type = 2;
+    bool adam7 = false;
+};
+// A PNG of `scanlines` as its IDAT holds them, inflated: each row its
+// filter byte, then its samples, big-endian when they are 16 bits.
+Bytes png_of_scanlines(std::uint32_t width, std::uint32_t height, const PngLayout& layout,
+                       std::span<const std::uint8_t> scanlines);
+
 // A small PNG's signature and IHDR, then a `type` chunk's header claiming
 // `claimed` bytes, then a few bytes of what could be its data: a file of
 // about 140 bytes.

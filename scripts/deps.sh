@@ -11,7 +11,7 @@ packages_for() {
         # drowsmere-picture decodes with libjpeg-turbo (and turns photos
         # upright by their EXIF data), resamples with libswscale and
         # chooses colours with libimagequant.
-        picture) echo "libturbojpeg0-dev libexif-dev libswscale-dev libimagequant-dev" ;;
+        picture) echo "libjpeg62-turbo-dev libturbojpeg0-dev libexif-dev libswscale-dev libimagequant-dev" ;;
         # Real photos for the converter's tests and benchmark, and pngquant to compare with.
         photos) echo "python3-skimage python3-pil pngquant" ;;
         # The window's tests run it on a virtual X desktop of their own.

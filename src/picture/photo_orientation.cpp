@@ -3,7 +3,9 @@
 #include <libexif/exif-data.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace drowsmere::picture {
 namespace {
@@ -12,12 +14,11 @@ struct ExifFree {
     void operator()(ExifData* data) const { exif_data_unref(data); }
 };
 
-}  // namespace
-
-int exif_orientation(std::span<const std::uint8_t> jpeg) {
-    // libexif finds the APP1 segment in the JPEG itself.
+// libexif takes a JPEG, in which it finds the APP1 segment itself, or an
+// EXIF block that starts with the "Exif" header.
+int orientation_in(std::span<const std::uint8_t> bytes) {
     const std::unique_ptr<ExifData, ExifFree> data(
-        exif_data_new_from_data(jpeg.data(), static_cast<unsigned int>(std::min<std::size_t>(jpeg.size(), 1u << 30))));
+        exif_data_new_from_data(bytes.data(), static_cast<unsigned int>(std::min<std::size_t>(bytes.size(), 1u << 30))));
     if (!data) return 1;
     ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
     if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components != 1 || entry->size < 2) return 1;
@@ -25,11 +26,22 @@ int exif_orientation(std::span<const std::uint8_t> jpeg) {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
-RgbImage upright(const RgbImage& image, int orientation) {
+}  // namespace
+
+int exif_orientation(std::span<const std::uint8_t> jpeg) { return orientation_in(jpeg); }
+
+int exif_block_orientation(std::span<const std::uint8_t> tiff) {
+    constexpr std::array<std::uint8_t, 6> exif_header{'E', 'x', 'i', 'f', 0, 0};
+    std::vector<std::uint8_t> block(exif_header.begin(), exif_header.end());
+    block.insert(block.end(), tiff.begin(), tiff.end());
+    return orientation_in(block);
+}
+
+RgbImage upright(RgbImage image, int orientation) {
     if (orientation < 2 || orientation > 8) return image;
     const int w = image.width, h = image.height;
     const bool turned = orientation >= 5;  // a quarter turn: width and height swap
-    RgbImage out(turned ? h : w, turned ? w : h);
+    RgbImage out(turned ? h : w, turned ? w : h, RgbImage::Unset{});
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             int sx = x, sy = y;

@@ -11,8 +11,12 @@ namespace drowsmere::picture {
 // The EXIF orientation (1-8) of a JPEG's bytes; 1 (as stored) when it has
 // none or an unreadable one.
 int exif_orientation(std::span<const std::uint8_t> jpeg);
+// The same of an EXIF block alone, as a PNG's eXIf chunk holds it: the TIFF
+// structure, without the "Exif" header a JPEG puts before it.
+int exif_block_orientation(std::span<const std::uint8_t> tiff);
 
 // `image` turned and mirrored as orientation `orientation` asks, upright.
-RgbImage upright(const RgbImage& image, int orientation);
+// Taken by value: a picture already upright is handed back, not copied.
+RgbImage upright(RgbImage image, int orientation);
 
 }  // namespace drowsmere::picture

@@ -14,12 +14,20 @@ namespace drowsmere::picture {
 struct DecodeLimits {
     std::uint32_t max_side = 16384;
     std::uint64_t max_pixels = 8192ULL * 8192ULL;
+    // Each scan of a progressive JPEG refines the whole picture and costs a
+    // pass over all of it, as much with no data in it as with: a file of a
+    // few kilobytes can hold hundreds. Encoders write about ten (libjpeg's
+    // own script: 10 for colour, 6 for grey; optimising ones a few more), so
+    // this is generous to every real photo and keeps the worst file to a
+    // few times the cost of decoding its picture once.
+    int max_scans = 48;
 };
 
 // The file's bytes, told apart by their signature. PNGs of every kind are
 // taken: palette, grey, 16-bit (reduced to 8), alpha (composited on black).
 // Throws BadPicture for anything else, damaged or truncated data (a JPEG's
-// warnings count as damage), a CMYK JPEG, or a size beyond `limits`.
+// warnings count as damage, as does a PNG chunk longer than the file), a
+// CMYK JPEG, or a size or number of scans beyond `limits`.
 RgbImage decode_picture(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
 
 RgbImage decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits& limits);

@@ -5,6 +5,7 @@
 
 #include "picture/photo_orientation.h"
 #include "picture/picture_decode.h"
+#include "support/hostile_pictures.h"
 #include "support/sample_pictures.h"
 
 namespace picture = drowsmere::picture;
@@ -71,6 +72,61 @@ TEST(PhotoOrientation, AJpegIsDecodedUprightByItsExifData) {
             EXPECT_NEAR(tr[static_cast<std::size_t>(k)], c.top_right[static_cast<std::size_t>(k)], 8);
         }
     }
+}
+
+// What the camera stores for a scene it saw, by EXIF's own definition of
+// each orientation: which side of the scene the stored first row shows, and
+// which the stored first column shows.
+enum class Side { top, bottom, left, right };
+struct Stored {
+    int orientation;
+    Side first_row, first_column;
+};
+constexpr Stored stored_sides[] = {
+    {1, Side::top, Side::left},   {2, Side::top, Side::right},    {3, Side::bottom, Side::right},
+    {4, Side::bottom, Side::left}, {5, Side::left, Side::top},    {6, Side::right, Side::top},
+    {7, Side::right, Side::bottom}, {8, Side::left, Side::bottom},
+};
+
+picture::RgbImage as_the_camera_stores(const picture::RgbImage& scene, const Stored& s) {
+    const bool rows_are_columns = s.first_row == Side::left || s.first_row == Side::right;
+    picture::RgbImage stored(rows_are_columns ? scene.height : scene.width,
+                             rows_are_columns ? scene.width : scene.height);
+    for (int row = 0; row < stored.height; ++row)
+        for (int column = 0; column < stored.width; ++column) {
+            int x, y;
+            if (rows_are_columns) {
+                x = s.first_row == Side::left ? row : scene.width - 1 - row;
+                y = s.first_column == Side::top ? column : scene.height - 1 - column;
+            } else {
+                y = s.first_row == Side::top ? row : scene.height - 1 - row;
+                x = s.first_column == Side::left ? column : scene.width - 1 - column;
+            }
+            std::copy_n(scene.at(x, y), 3, stored.at(column, row));
+        }
+    return stored;
+}
+
+TEST(PhotoOrientation, APngIsDecodedUprightByItsExifChunk) {
+    // Every pixel its own colour, so any misplaced one shows.
+    const picture::RgbImage scene = testing_support::gradient_picture(7, 5);
+    for (const Stored& s : stored_sides) {
+        SCOPED_TRACE(s.orientation);
+        const picture::RgbImage stored = as_the_camera_stores(scene, s);
+        const testing_support::Bytes exif = testing_support::png_chunk("eXIf", testing_support::exif_block(s.orientation));
+        // Before the pixels, where it belongs, and after them, where some writers put it.
+        for (const auto& file : {testing_support::png_of(stored, exif), testing_support::png_of(stored, {}, exif)}) {
+            const picture::RgbImage seen = picture::decode_picture(file);
+            ASSERT_EQ(seen.width, scene.width);
+            ASSERT_EQ(seen.height, scene.height);
+            EXPECT_EQ(seen.rgb, scene.rgb);
+        }
+    }
+    // No eXIf chunk, or one libexif cannot read: as stored.
+    EXPECT_EQ(picture::decode_picture(testing_support::png_of(scene)).rgb, scene.rgb);
+    const std::uint8_t junk[] = {'M', 'M', 0, 42, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(picture::decode_picture(testing_support::png_of(scene, testing_support::png_chunk("eXIf", junk))).rgb,
+              scene.rgb);
 }
 
 }  // namespace

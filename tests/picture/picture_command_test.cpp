@@ -85,7 +85,7 @@ TEST(PictureCommand, RefusedInputsSayWhyAndWriteNothing) {
         {"truncated_png", first_half(noisy_png()), "truncated PNG"},
         {"truncated_jpeg", first_half(testing_support::jpeg_bytes(testing_support::gradient_picture(400, 300))),
          "truncated JPEG"},
-        {"png_signature_only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, "not a readable PNG"},
+        {"png_signature_only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, "truncated PNG"},
         {"cmyk_jpeg", testing_support::jpeg_bytes(64, 48, TJPF_CMYK, TJSAMP_444, cmyk.data()), "CMYK"},
         {"giant_png", testing_support::png_claiming(100000, 100000), "100000 x 100000"},
         {"giant_jpeg", testing_support::jpeg_claiming(60000, 60000), "60000 x 60000"},

@@ -4,17 +4,23 @@
 #include <png.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "picture/picture_decode.h"
+#include "support/hostile_pictures.h"
 #include "support/sample_pictures.h"
 
 namespace picture = drowsmere::picture;
 
 namespace {
 
+using testing_support::Bytes;
 using testing_support::jpeg_bytes;
+using testing_support::noisy_grey;
 using testing_support::png_bytes;
 
 void expect_pixel(const picture::RgbImage& image, int x, int y, int red, int green, int blue, int tolerance = 0) {
@@ -66,6 +72,119 @@ TEST(DecodePng, AlphaIsCompositedOnBlack) {
     expect_pixel(grey, 1, 0, 90, 90, 90);
 }
 
+// The message of the BadPicture that decoding `bytes` throws; empty if none.
+std::string refusal(const Bytes& bytes, const picture::DecodeLimits& limits = {}) {
+    try {
+        picture::decode_picture(bytes, limits);
+    } catch (const picture::BadPicture& error) {
+        return error.what();
+    }
+    return {};
+}
+
+void expect_same_pixels(const picture::RgbImage& seen, const picture::RgbImage& expected, int tolerance = 0) {
+    ASSERT_EQ(seen.width, expected.width);
+    ASSERT_EQ(seen.height, expected.height);
+    int worst = 0;
+    for (std::size_t i = 0; i < seen.rgb.size(); ++i) worst = std::max(worst, std::abs(seen.rgb[i] - expected.rgb[i]));
+    EXPECT_LE(worst, tolerance);
+}
+
+TEST(DecodePng, InterlacedAndTransparentPalettePngs) {
+    const picture::RgbImage stored = testing_support::gradient_picture(13, 11);  // every pass, some partial
+    expect_same_pixels(picture::decode_picture(testing_support::interlaced_png_of(stored)), stored);
+
+    const std::array<std::uint8_t, 12> colours{255, 255, 255, 0, 10, 200, 30, 255, 0, 0, 255, 128};
+    const std::array<std::uint8_t, 3> indexes{0, 1, 2};
+    const auto image = picture::decode_picture(
+        png_bytes(3, 1, PNG_FORMAT_RGBA_COLORMAP, indexes.data(), colours.data(), 3));
+    expect_pixel(image, 0, 0, 0, 0, 0);      // a transparent entry: black
+    expect_pixel(image, 1, 0, 10, 200, 30);  // an opaque one: itself
+    const std::uint8_t* half = image.at(2, 0);  // half-transparent blue: dimmer, no other hue
+    EXPECT_EQ(half[0], 0);
+    EXPECT_EQ(half[1], 0);
+    EXPECT_GT(half[2], 60);
+    EXPECT_LT(half[2], 230);
+}
+
+TEST(DecodePng, LowAndHighBitDepthsWithoutGammaAreTakenAsSrgb) {
+    // One bit a pixel, rows padded to a byte: 1011 then 0100.
+    const std::uint8_t bits[] = {0, 0b1011'0000, 0, 0b0100'0000};
+    const auto one_bit = picture::decode_picture(testing_support::png_of_scanlines(4, 2, {1, 0, false}, bits));
+    for (int x = 0; x < 4; ++x) {
+        expect_pixel(one_bit, x, 0, x == 1 ? 0 : 255, x == 1 ? 0 : 255, x == 1 ? 0 : 255);
+        expect_pixel(one_bit, x, 1, x == 1 ? 255 : 0, x == 1 ? 255 : 0, x == 1 ? 255 : 0);
+    }
+    // 16 bits with no gAMA chunk: the same encoding as 8 (browsers show
+    // them so), not linear light. 0x8080 is 8-bit 128.
+    const std::uint8_t deep[] = {0, 0x80, 0x80, 0xFF, 0xFF, 0x00, 0x00};
+    const auto sixteen = picture::decode_picture(testing_support::png_of_scanlines(3, 1, {16, 0, false}, deep));
+    expect_pixel(sixteen, 0, 0, 128, 128, 128, 1);
+    expect_pixel(sixteen, 1, 0, 255, 255, 255);
+    expect_pixel(sixteen, 2, 0, 0, 0, 0);
+}
+
+TEST(DecodePng, AChunkClaimingMoreThanTheFileHoldsIsRefusedAsDamaged) {
+    // The decoder would take memory for the claimed length before finding
+    // the file too short: 2 GiB for a file of 140 bytes.
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP", "eXIf", "IDAT", "prVt"})
+        for (const std::uint32_t claimed : {0x7fffffffu, 0x10000000u}) {
+            SCOPED_TRACE(std::string(type) + " " + std::to_string(claimed));
+            const std::string said = refusal(testing_support::png_claiming_chunk(type, claimed));
+            EXPECT_NE(said.find("damaged or truncated PNG"), std::string::npos) << said;
+            EXPECT_NE(said.find(type), std::string::npos) << said;
+            EXPECT_NE(said.find(std::to_string(claimed)), std::string::npos) << said;
+            EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+        }
+
+    // After the pixels too, where an eXIf chunk would still be read.
+    const picture::RgbImage small = testing_support::flat_picture(4, 4, 1, 2, 3);
+    Bytes late = testing_support::png_of(small);
+    late.resize(late.size() - 12);  // IEND
+    const std::uint8_t lie[] = {0x7f, 0xff, 0xff, 0xff, 'e', 'X', 'I', 'f', 'M', 'M', 0, 42};
+    late.insert(late.end(), std::begin(lie), std::end(lie));
+    const std::string said = refusal(late);
+    EXPECT_NE(said.find("the eXIf chunk claims 2147483647"), std::string::npos) << said;
+
+    // A name of other bytes than letters is not repeated on the terminal.
+    Bytes control = testing_support::png_claiming_chunk("tEXt", 0x7fffffff);
+    control[37] = '\x1b';
+    const std::string named = refusal(control);
+    EXPECT_NE(named.find("(a chunk claims 2147483647"), std::string::npos) << named;
+    EXPECT_EQ(named.find('\x1b'), std::string::npos) << named;
+}
+
+TEST(DecodePng, MetadataTooLargeToKeepIsSkippedAndThePictureKept) {
+    const picture::RgbImage stored = testing_support::gradient_picture(24, 16);
+    // zTXt, iTXt and iCCP hold zlib data: each of these inflates to 16 MiB.
+    const Bytes zeros = testing_support::deflated_zeros(16u << 20);
+    const auto with_prefix = [&](std::string_view prefix, std::size_t prefix_size) {
+        Bytes data(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(prefix_size));
+        data.insert(data.end(), zeros.begin(), zeros.end());
+        return data;
+    };
+    const Bytes text(5u << 20, 'x');
+    Bytes exif = testing_support::exif_block(6);  // would turn the picture if it were read
+    exif.resize(exif.size() + (5u << 20), 0);
+    struct Case {
+        const char* type;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"zTXt", with_prefix(std::string_view("Comment\0\0", 9), 9)},
+        {"iTXt", with_prefix(std::string_view("Comment\0\x01\0\0\0", 12), 12)},
+        {"iCCP", with_prefix(std::string_view("profile\0\0", 9), 9)},
+        {"tEXt", text},
+        {"eXIf", exif},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Bytes chunk = testing_support::png_chunk(c.type, c.data);
+        expect_same_pixels(picture::decode_picture(testing_support::png_of(stored, chunk)), stored);
+        expect_same_pixels(picture::decode_picture(testing_support::png_of(stored, {}, chunk)), stored);
+    }
+}
+
 TEST(DecodeJpeg, ColourAndGreyJpegs) {
     const auto flat = testing_support::flat_picture(16, 16, 200, 30, 90);
     const auto colour = picture::decode_picture(jpeg_bytes(flat));
@@ -75,6 +194,76 @@ TEST(DecodeJpeg, ColourAndGreyJpegs) {
     const std::vector<std::uint8_t> grey(16 * 16, 140);
     const auto decoded = picture::decode_picture(jpeg_bytes(16, 16, TJPF_GRAY, TJSAMP_GRAY, grey.data()));
     expect_pixel(decoded, 7, 7, 140, 140, 140, 1);
+}
+
+TEST(DecodeJpeg, AFileThatEndsEarlyIsTruncated) {
+    const Bytes whole = jpeg_bytes(testing_support::gradient_picture(64, 48));
+    const std::vector<Bytes> cut = {
+        {0xFF, 0xD8, 0xFF},
+        {0xFF, 0xD8, 0xFF, 0xE0},
+        Bytes(whole.begin(), whole.begin() + 40),                                           // in the tables
+        Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)),  // in the pixels
+    };
+    for (const Bytes& bytes : cut) {
+        SCOPED_TRACE(bytes.size());
+        const std::string said = refusal(bytes);
+        EXPECT_NE(said.find("truncated JPEG"), std::string::npos) << said;
+    }
+}
+
+TEST(DecodeJpeg, AProgressiveJpegIsReadUpToTheLimitOfScans) {
+    constexpr int width = 40, height = 24;
+    const std::vector<std::uint8_t> grey = noisy_grey(width, height);
+    const picture::RgbImage baseline = picture::decode_picture(testing_support::baseline_grey_jpeg(width, height, grey));
+    picture::DecodeLimits few;
+    few.max_scans = 8;
+    struct Case {
+        int scans;
+        picture::DecodeLimits limits;
+        bool taken;
+    };
+    const picture::DecodeLimits usual;
+    const Case cases[] = {
+        {6, usual, true},  // libjpeg's own progression for grey
+        {usual.max_scans, usual, true},
+        {usual.max_scans + 1, usual, false},
+        {499, usual, false},
+        {501, usual, false},
+        {8, few, true},
+        {9, few, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scans);
+        const Bytes file = testing_support::progressive_grey_jpeg(width, height, grey, c.scans);
+        if (c.taken) {
+            // The same picture as the baseline file at the same quality.
+            expect_same_pixels(picture::decode_picture(file, c.limits), baseline, 3);
+            continue;
+        }
+        const std::string said = refusal(file, c.limits);
+        EXPECT_NE(said.find("more than " + std::to_string(c.limits.max_scans) + " scans"), std::string::npos) << said;
+    }
+    // Photos as encoders save them progressive: colour, ten scans.
+    const picture::RgbImage photo = testing_support::gradient_picture(48, 32);
+    expect_same_pixels(picture::decode_picture(testing_support::colour_jpeg(photo, testing_support::JpegScans::progressive)),
+                       photo, 12);
+}
+
+TEST(DecodeJpeg, AScanBeyondTheLimitIsRefusedBeforeItsDataIsRead) {
+    // The file ends right after the header of its first scan too many: a
+    // decoder that read the scan before counting it would find it truncated.
+    const picture::DecodeLimits limits;
+    const std::vector<std::uint8_t> grey = noisy_grey(32, 32);
+    const Bytes file = testing_support::progressive_grey_jpeg(32, 32, grey, limits.max_scans + 5);
+    int seen = 0;
+    for (std::size_t i = 0; i + 3 < file.size(); ++i) {
+        if (file[i] != 0xFF || file[i + 1] != 0xDA || ++seen <= limits.max_scans) continue;
+        const std::size_t header = 2 + (static_cast<std::size_t>(file[i + 2]) << 8 | file[i + 3]);
+        const std::string said = refusal(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(i + header)));
+        EXPECT_NE(said.find("scans"), std::string::npos) << said;
+        return;
+    }
+    FAIL() << "the file has only " << seen << " scans";
 }
 
 TEST(DecodeLimits, ASizeBeyondTheLimitIsRefusedFromTheHeaderAlone) {

@@ -41,14 +41,45 @@ codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 apt_dir="$dest/apt"
 mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 sources="$apt_dir/sources.list"
-# The release and its point-release updates, main only: other archives the
-# machine may know are not asked. The security archive is left out too: it
-# lists sources whose files mirrors often do not carry, and a point release
-# takes its fixes in.
-apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+# The release and its point-release updates, main only, from the archives
+# the machine's own apt entries name (one-line and deb822 files alike):
+# others the machine may know are not asked. The security archive is left
+# out too: it lists sources whose files mirrors often do not carry, and a
+# point release takes its fixes in.
+machine_entries() {
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -r $file ]] || continue
+        # deb [options] URI SUITE COMPONENT...
+        sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$file" |
+            awk '$1 == "deb" { for (i = 4; i <= NF; ++i) print $2, $3, $i }'
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -r $file ]] || continue
+        awk '
+            function flush() {
+                if (types ~ /(^| )deb( |$)/ && enabled != "no")
+                    for (u in uris) for (s in suites) for (c in comps) print uris[u], suites[s], comps[c]
+                types = ""; enabled = ""; delete uris; delete suites; delete comps
+            }
+            /^[[:space:]]*#/ { next }
+            /^[[:space:]]*$/ { flush(); next }
+            {
+                key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
+                if (key == "types") types = $0
+                else if (key == "enabled") enabled = tolower($0)
+                else if (key == "uris") split($0, uris, " ")
+                else if (key == "suites") split($0, suites, " ")
+                else if (key == "components") split($0, comps, " ")
+            }
+            END { flush() }' "$file"
+    done
+}
+machine_entries |
     awk -v release="$codename" -v key="$keyring" '
-        ($2 == release || $2 == release "-updates") && $3 == "main" {
-            print "deb-src [signed-by=" key "] " $1 " " $2 " main"
+        $1 ~ /^https?:/ && ($2 == release || $2 == release "-updates") && $3 == "main" {
+            uri = $1; sub(/\/+$/, "", uri)
+            print "deb-src [signed-by=" key "] " uri "/ " $2 " main"
         }' | sort -u >"$sources"
 [[ -s $sources ]] || { echo "$0: the machine's apt knows no Debian $codename archive" >&2; exit 1; }
 

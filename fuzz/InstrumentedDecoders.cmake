@@ -24,10 +24,10 @@ set(_decoder_builds ${CMAKE_BINARY_DIR}/decoder-builds)
 # Debian's source package names, in build order (libpng needs zlib).
 set(_decoder_packages zlib libpng1.6 libjpeg-turbo)
 # The same instrumentation as our own code, less UndefinedBehaviorSanitizer:
-# a finding in Debian's C (old libjpeg code shifts negative numbers, by
-# design) would stop every run without being ours to fix. Comparisons are
-# traced here, unlike in our pixel loops: they are what lets the fuzzer
-# guess a chunk name or a marker.
+# this is Debian's C, and a report of its own style from inside it would
+# stop every run without being ours to fix. Comparisons are traced here,
+# unlike in our pixel loops: they are what lets the fuzzer guess a chunk
+# name or a marker.
 set(_decoder_flags "-g -O2 -fno-omit-frame-pointer -fsanitize=address,fuzzer-no-link")
 
 # Built again when the compiler or this recipe changes.

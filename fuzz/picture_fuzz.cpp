@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
     const picture::ConvertOptions options = options_for(size);
+    const fuzz::InputMemoryBudget budget(memory_budget);
     fuzz::reached(fuzz::Stage::input);
-    fuzz::limit_memory_of_input(memory_budget);
 
     picture::RgbImage decoded;
     try {

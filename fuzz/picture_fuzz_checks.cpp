@@ -93,12 +93,15 @@ void reached_tone(picture::Tone tone) {
 
 void report_stages_at_exit() { std::atexit(print_stages); }
 
-void limit_memory_of_input(std::size_t bytes) {
+InputMemoryBudget::InputMemoryBudget(std::size_t bytes) {
     static const bool hooked = __sanitizer_install_malloc_and_free_hooks(count_allocation, count_release) != 0;
     require(hooked);
     in_use_at_start.store(bytes_in_use.load());
     input_budget.store(static_cast<std::int64_t>(bytes));
 }
+
+// libFuzzer's own work between inputs is not the input's to pay for.
+InputMemoryBudget::~InputMemoryBudget() { input_budget.store(INT64_MAX); }
 
 void check_decoded(const picture::RgbImage& image, const picture::DecodeLimits& limits) {
     require(image.width > 0 && image.height > 0);

@@ -20,10 +20,16 @@ void reached_tone(drowsmere::picture::Tone tone);
 // Prints the counts on standard error when the process ends.
 void report_stages_at_exit();
 
-// From here to the next call, an input may have at most `bytes` more in use
+// While one lives, the input being run may have at most `bytes` more in use
 // at once than it found: the first allocation past that aborts, with the
 // allocation's stack. The count covers every thread.
-void limit_memory_of_input(std::size_t bytes);
+class InputMemoryBudget {
+public:
+    explicit InputMemoryBudget(std::size_t bytes);
+    ~InputMemoryBudget();
+    InputMemoryBudget(const InputMemoryBudget&) = delete;
+    InputMemoryBudget& operator=(const InputMemoryBudget&) = delete;
+};
 
 // Each aborts unless its stage's result keeps what the stage promises.
 void check_decoded(const drowsmere::picture::RgbImage& image, const drowsmere::picture::DecodeLimits& limits);

@@ -36,8 +36,8 @@ constexpr const char* file_name = "picture.pcx";
 constexpr picture::DecodeLimits fuzz_limits{picture::DecodeLimits{}.max_side, 1u << 22};
 
 // What the converter may cost for a file: a fixed part for the libraries'
-// own state and 6 bytes for each pixel of a picture whose declared size it
-// accepts. A file that claims more than it holds must not buy more.
+// own state and 6 bytes a pixel of the largest picture it accepts here. A
+// file that claims more than it holds must not buy more.
 constexpr std::size_t memory_budget = (std::size_t{64} << 20) + 6 * fuzz_limits.max_pixels;
 
 // The file's length picks the options, so that appending a byte (which

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
-# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, web, sanitize, fuzz, picture, photos)
+# Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, web, sanitize, fuzz, debian-sources, picture, photos)
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
@@ -26,8 +26,11 @@ packages_for() {
         web) echo "emscripten node-acorn python3" ;;
         # clang with its AddressSanitizer and UndefinedBehaviorSanitizer runtimes
         sanitize) echo "clang libclang-rt-14-dev" ;;
-        # libFuzzer comes with the same runtime package
-        fuzz) echo "clang libclang-rt-14-dev" ;;
+        # libFuzzer comes with the same runtime package; the decoders it
+        # fuzzes are built from their Debian source packages.
+        fuzz) echo "clang libclang-rt-14-dev $(packages_for debian-sources)" ;;
+        # apt-get source unpacks with dpkg-source and checks the archive's signature.
+        debian-sources) echo "dpkg-dev debian-archive-keyring make" ;;
         *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
     esac
 }

@@ -5,7 +5,7 @@
 #   bin/drowsmere, bin/toolkit-tour          the programs
 #   share/drowsmere/                         their pictures (--dir)
 #   include/drowsmere/toolkit.h, program.h   the public headers, and
-#   include/drowsmere/{toolkit,pc}/          the ones they include
+#   include/drowsmere/{toolkit,pc,run}/      the ones they include
 #   lib/libdrowsmere_{pc,toolkit,host}.a     the libraries (host: the process
 #   lib/libdrowsmere_{monitor,host_*}.a       entry), and the parts it links
 #   lib/cmake/Drowsmere/                     find_package(Drowsmere)
@@ -45,6 +45,7 @@ install(FILES src/toolkit/toolkit.h src/host/app/program.h
 install(DIRECTORY src/toolkit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/toolkit COMPONENT dev
         FILES_MATCHING PATTERN "*.h" PATTERN "toolkit.h" EXCLUDE)
 install(FILES src/pc/hardware_numbers.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/pc COMPONENT dev)
+install(FILES src/run/program_info.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/run COMPONENT dev)
 
 # --- libraries and the CMake package ----------------------------------------
 # A library of the project's own that one of these links (a piece split out

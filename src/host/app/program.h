@@ -15,15 +15,9 @@
 //   window was closed first; 128 + N when signal N stopped the program.
 //
 // drowsmere_add_program() in CMake writes the process's main for you.
+#include "run/program_info.h"
 
 namespace drowsmere {
-
-struct ProgramInfo {
-    const char* name;     // the command's name, as in --help and messages
-    const char* version;  // what --version prints after the name
-    const char* title;    // the window's title; null or empty: made from the name
-    int (*entry)();       // the program
-};
 
 // What `main` returns.
 int program_main(const ProgramInfo& program, int argc, char** argv);

@@ -18,6 +18,7 @@
 #include "host/base/standard_streams.h"
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
+#include "run/run_to_end.h"
 
 namespace host {
 namespace {
@@ -208,16 +209,7 @@ int run_program(const Program& program, const Options& options) {
     };
     int status = 0;
     try {
-        try {
-            status = program.entry() & 0xFF;  // as the DOS exit call takes it
-        } catch (const pc::ProgramExit& exit) {
-            status = exit.status;
-        }
-        // A signal that came with the program's last words (a pipe that
-        // closed under the credits) still stops the run: nothing is
-        // finished that the user asked to stop.
-        machine.check_stop();
-        for (auto& display : displays) display->finish(status);
+        status = run::run_to_end(machine, program);
         run.ended = true;
         if (ends.after_end) status = ends.after_end(status);
     } catch (const pc::ProgramStopped& stopped) {

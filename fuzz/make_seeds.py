@@ -4,8 +4,10 @@ converter takes or refuses, each a few hundred bytes (the fuzzer runs with
 -max_len=4096).
 
     fuzz/make_seeds.py [FOLDER]          (default: fuzz/corpus/picture)
-    fuzz/make_seeds.py --lying FOLDER    PNGs whose ancillary chunks claim
-                                         far more bytes than the file holds
+    fuzz/make_seeds.py --lying FOLDER    only the PNGs whose ancillary chunks
+                                         claim far more bytes than the file
+                                         holds (also among the seeds: each
+                                         once cost gigabytes to refuse)
 
 PNGs are written here byte by byte, so that every colour type, bit depth,
 filter, interlacing and chunk can be had; JPEGs by Pillow (Debian's
@@ -277,7 +279,7 @@ def main(argv):
     default = Path(__file__).resolve().parent / "corpus" / "picture"
     folder = Path(argv[2] if lying else argv[1] if len(argv) > 1 else default)
     folder.mkdir(parents=True, exist_ok=True)
-    seeds = lying_pngs() if lying else {**png_seeds(), **jpeg_seeds()}
+    seeds = lying_pngs() if lying else {**png_seeds(), **jpeg_seeds(), **lying_pngs()}
     for name, data in sorted(seeds.items()):
         if len(data) >= 4096:
             sys.exit(f"make_seeds.py: {name} is {len(data)} bytes, more than the fuzzer's 4096")

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_decoded.h"
 #include "support/command_run.h"
+#include "support/gif_decoded.h"
 
 namespace whole_outputs {
 

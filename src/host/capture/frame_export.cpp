@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "host/base/front_end_error.h"
-#include "monitor/frame_image.h"
-#include "host/capture/frames_folder.h"
 #include "host/base/png_file.h"
+#include "host/capture/frames_folder.h"
+#include "monitor/frame_image.h"
 
 namespace host {
 

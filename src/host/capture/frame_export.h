@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "monitor/frame_change.h"
 #include "host/base/output_file.h"
+#include "monitor/frame_change.h"
 #include "pc/display.h"
 
 namespace host {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "monitor/frame_image.h"
-#include "host/capture/gif_canvas.h"
 #include "host/base/output_file.h"
+#include "host/capture/gif_canvas.h"
+#include "monitor/frame_image.h"
 
 struct GifFileType;
 

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "monitor/frame_change.h"
 #include "host/capture/gif_canvas.h"
 #include "host/capture/gif_file.h"
 #include "host/capture/gif_pacing.h"
+#include "monitor/frame_change.h"
 #include "pc/display.h"
 
 namespace host {

@@ -8,9 +8,9 @@
 #include <csignal>
 
 #include "host/base/front_end_error.h"
-#include "monitor/recording_screen.h"
 #include "host/capture/record_progress.h"
 #include "host/capture/video_encoder.h"
+#include "monitor/recording_screen.h"
 #include "pc/machine.h"
 
 namespace host {

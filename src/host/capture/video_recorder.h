@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "monitor/frame_change.h"
 #include "host/base/output_file.h"
 #include "host/capture/record_progress.h"
 #include "host/capture/video_formats.h"
+#include "monitor/frame_change.h"
 #include "pc/display.h"
 
 namespace host {

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "monitor/frame_image.h"
 #include "host/terminal/terminal_cells.h"
 #include "host/terminal/terminal_picture.h"
+#include "monitor/frame_image.h"
 #include "pc/dac.h"
 
 struct SwsContext;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "monitor/frame_change.h"
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_byte_budget.h"
 #include "host/terminal/terminal_cell_picture.h"
 #include "host/terminal/terminal_pixel_picture.h"
 #include "host/terminal/terminal_screen.h"
 #include "host/terminal/terminal_session.h"
+#include "monitor/frame_change.h"
 #include "pc/display.h"
 
 namespace host {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "monitor/frame_image.h"
 #include "host/terminal/terminal_picture.h"
+#include "monitor/frame_image.h"
 
 struct ChafaCanvas;
 struct ChafaCanvasConfig;

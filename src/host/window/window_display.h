@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "host/window/window.h"
+#include "host/window/window_pacing_log.h"
+#include "host/window/window_presenter.h"
 #include "monitor/frame_change.h"
 #include "monitor/frame_image.h"
-#include "host/window/window_pacing_log.h"
-#include "host/window/window.h"
-#include "host/window/window_presenter.h"
 #include "pc/display.h"
 
 namespace pc {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "monitor/frame_image.h"
 #include "host/window/window.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_sharp_scaler.h"
+#include "monitor/frame_image.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

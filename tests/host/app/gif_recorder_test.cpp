@@ -6,15 +6,15 @@
 #include <cmath>
 #include <functional>
 
-#include "support/gif_decoded.h"
+#include "host/app/run_program.h"
 #include "host/base/front_end_error.h"
 #include "host/capture/gif_recorder.h"
-#include "host/app/run_program.h"
 #include "pc/font9x16.h"
 #include "pc/platform.h"
+#include "support/gif_decoded.h"
 #include "support/guest_run.h"
-#include "toolkit/hardware.h"
 #include "support/vga_timing.h"
+#include "toolkit/hardware.h"
 
 using namespace drowsmere;
 

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <map>
 
-#include "support/gif_decoded.h"
-#include "support/output_device_node.h"
 #include "support/command_run.h"
+#include "support/gif_decoded.h"
 #include "support/guest_run.h"
+#include "support/output_device_node.h"
 #include "support/sample_pictures.h"
 #include "support/video_decoded.h"
 #include "support/whole_outputs.h"

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <functional>
 
-#include "host/base/front_end_error.h"
 #include "host/app/run_program.h"
-#include "support/video_decoded.h"
+#include "host/base/front_end_error.h"
 #include "host/capture/video_recorder.h"
 #include "pc/platform.h"
 #include "support/guest_run.h"
-#include "toolkit/hardware.h"
 #include "support/vga_timing.h"
+#include "support/video_decoded.h"
+#include "toolkit/hardware.h"
 
 using namespace drowsmere;
 

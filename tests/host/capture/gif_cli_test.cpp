@@ -5,11 +5,11 @@
 #include <cmath>
 #include <thread>
 
-#include "support/gif_decoded.h"
 #include "support/command_run.h"
-#include "support/vga_timing.h"
+#include "support/gif_decoded.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"
+#include "support/vga_timing.h"
 #include "support/whole_outputs.h"
 
 namespace {

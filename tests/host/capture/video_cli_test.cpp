@@ -16,11 +16,11 @@ extern "C" {
 #include <libavcodec/version_major.h>
 }
 
-#include "support/exported_frames.h"
-#include "support/video_decoded.h"
 #include "support/command_run.h"
+#include "support/exported_frames.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"
+#include "support/video_decoded.h"
 
 namespace {
 

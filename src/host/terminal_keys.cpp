@@ -20,7 +20,7 @@ pc::Keystroke terminal_keystroke(unsigned char byte) {
 }
 
 pc::Time terminal_release_time(pc::Time now) {
-    constexpr pc::Time retraces_held = 4;
+    constexpr pc::Time retraces_held = 5;
     return (now / pc::timeline::frame_period + retraces_held) * pc::timeline::frame_period;
 }
 

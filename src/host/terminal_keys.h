@@ -12,8 +12,8 @@ namespace host {
 pc::Keystroke terminal_keystroke(unsigned char byte);
 
 // A terminal sends what a key types, never that it was let go: each byte is
-// a press whose release comes at the start of the fourth retrace after `now`
-// (43-57 ms on), long enough for a program that looks once a frame, or once
+// a press whose release comes at the start of the fifth retrace after `now`
+// (57-71 ms on), long enough for a program that looks once a frame, or once
 // a tick, to see the key held, and longer than a terminal's key repeat, so a
 // key held until it repeats stays held.
 pc::Time terminal_release_time(pc::Time now);

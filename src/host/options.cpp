@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/video_formats.h"
+#include "pc/key_names.h"
 
 namespace host {
 namespace {
@@ -30,6 +31,27 @@ bool parse_seconds(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::fixed);
     return ec == std::errc{} && ptr == end && out < 86'400.0;
+}
+
+// SECONDS or SECONDS:KEY, for --key-at and --key-up-at; the space bar when no
+// key is named.
+std::string parse_scheduled_key(const std::string& option, const std::string& text, bool release,
+                                std::vector<ScheduledKey>& out) {
+    const std::size_t colon = text.find(':');
+    ScheduledKey scheduled{.release = release};
+    if (!parse_seconds(text.substr(0, colon), scheduled.seconds))
+        return option + " needs a time in seconds under a day, such as 5 or 2.5, and then :KEY if need be, not '" +
+               text + "'";
+    if (colon != std::string::npos) {
+        const std::string name = text.substr(colon + 1);
+        const std::optional<pc::Key> key = pc::key_named(name);
+        if (!key)
+            return option + " has no key called '" + name + "' in '" + text + "' (keys are such as " +
+                   std::string(pc::key_name_examples) + ")";
+        scheduled.key = *key;
+    }
+    out.push_back(scheduled);
+    return {};
 }
 
 // The recording's kind is known, from --record-format or the extension, and
@@ -117,13 +139,9 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.dos_dir = v;
              return {};
          }},
-        {"--key-at", [&](const std::string& v) -> std::string {
-             double seconds = 0;
-             if (!parse_seconds(v, seconds))
-                 return "--key-at needs a time in seconds under a day, such as 5 or 2.5, not '" + v + "'";
-             o.key_at_seconds.push_back(seconds);
-             return {};
-         }},
+        {"--key-at", [&](const std::string& v) { return parse_scheduled_key("--key-at", v, false, o.scheduled_keys); }},
+        {"--key-up-at",
+         [&](const std::string& v) { return parse_scheduled_key("--key-up-at", v, true, o.scheduled_keys); }},
         {"--memory", [&](const std::string& v) -> std::string {
              std::uint64_t kib = 0;
              if (!parse_unsigned(v, 640, kib)) return "--memory needs a size in KiB from 0 to 640, not '" + v + "'";
@@ -231,9 +249,17 @@ std::string usage_text(const std::string& program) {
            "The machine:\n"
            "  --dir DIR          the folder the program sees as its current folder\n"
            "                     (default: the current folder)\n"
-           "  --key-at SECONDS   a key is pressed at this time on the program's clock, in\n"
+           "  --key-at SECONDS[:KEY]\n"
+           "                     a key is pressed at this time on the program's clock, in\n"
            "                     decimal seconds such as 5 or 2.5 (0: before the program\n"
-           "                     starts); may be given more than once\n"
+           "                     starts): KEY, else the space bar. Keys are named as space,\n"
+           "                     esc, enter, tab, backspace, up, down, left, right, home,\n"
+           "                     end, pgup, pgdn, ins, del, f1-f10, pad0-pad9, a-z, 0-9 or\n"
+           "                     a character typed without Shift (- = [ ] ; ' , . /); the\n"
+           "                     key stays held until a --key-up-at for it; may be given\n"
+           "                     more than once\n"
+           "  --key-up-at SECONDS[:KEY]\n"
+           "                     the key (else the space bar) is let go at this time\n"
            "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
            "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
            "\n"

@@ -9,6 +9,7 @@
 
 #include "host/video_formats.h"
 #include "pc/dos_memory.h"
+#include "pc/us_keyboard.h"
 
 namespace host {
 
@@ -20,6 +21,16 @@ enum class TerminalGraphics { automatic, symbols, sixels, kitty };
 // nearest pixel, then linear filtering to the area (sharp); the nearest pixel
 // straight to the area; or square pixels at the largest whole factor.
 enum class WindowScaling { sharp, nearest, square };
+
+// A --key-at or --key-up-at: a key pressed, or let go, at a time on the
+// program's clock.
+struct ScheduledKey {
+    double seconds = 0;
+    pc::Key key = pc::Key::space;
+    bool release = false;
+
+    friend bool operator==(const ScheduledKey&, const ScheduledKey&) = default;
+};
 
 struct Options {
     std::optional<std::filesystem::path> frames_dir;
@@ -43,7 +54,7 @@ struct Options {
     // The real clock with nothing attached: what the machine costs on its own.
     bool no_display = false;
     std::filesystem::path dos_dir = ".";  // the program's current folder
-    std::vector<double> key_at_seconds;
+    std::vector<ScheduledKey> scheduled_keys;  // in the order given
     std::uint32_t memory_kib = pc::default_conventional_memory / 1024;
     std::uint16_t tick_start = 0;
     bool show_help = false;

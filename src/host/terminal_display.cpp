@@ -141,7 +141,8 @@ void TerminalDisplay::read_keys() {
         return;
     }
     if (!machine_) return;
-    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().press(terminal_keystroke(bytes[i]));
+    const pc::Time release_at = terminal_release_time(machine_->now());
+    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().tap(terminal_keystroke(bytes[i]), release_at);
 }
 
 void TerminalDisplay::idle_until(Steady::time_point deadline) {

@@ -31,13 +31,18 @@ struct RecordedFrame {
     std::uint8_t mode;
     std::vector<std::uint8_t> memory;
     pc::Palette palette;
+    // Text mode only: where the cursor is and whether it is lit.
+    int cursor_column;
+    int cursor_row;
+    bool cursor_lit;
 };
 
 class RecordingDisplay final : public pc::Display {
 public:
     void scan_out(const pc::ScanOut& frame) override;
     std::vector<RecordedFrame> frames;
-    // Only frames that differ from the one before.
+    // Only frames that differ from the one before (in text mode a blink of
+    // the cursor is a difference).
     std::vector<RecordedFrame> distinct() const;
 };
 

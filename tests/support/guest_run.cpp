@@ -18,6 +18,14 @@ void RecordingDisplay::scan_out(const pc::ScanOut& frame) {
 }
 
 std::vector<RecordedFrame> RecordingDisplay::distinct() const {
+    std::vector<RecordedFrame> out;
+    for (const RecordedFrame& f : frames)
+        if (out.empty() || out.back().mode != f.mode || out.back().memory != f.memory || out.back().palette != f.palette)
+            out.push_back(f);
+    return out;
+}
+
+std::vector<RecordedFrame> RecordingDisplay::distinct_on_the_monitor() const {
     auto same_cursor = [](const RecordedFrame& a, const RecordedFrame& b) {
         return a.mode == pc::mode_320x200x256 ||
                (a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row && a.cursor_lit == b.cursor_lit);

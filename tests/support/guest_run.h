@@ -41,9 +41,11 @@ class RecordingDisplay final : public pc::Display {
 public:
     void scan_out(const pc::ScanOut& frame) override;
     std::vector<RecordedFrame> frames;
-    // Only frames that differ from the one before (in text mode a blink of
-    // the cursor is a difference).
+    // Only frames whose memory, mode or colours differ from the one before.
     std::vector<RecordedFrame> distinct() const;
+    // Only frames that look different on the monitor: in text mode a move
+    // or a blink of the cursor counts too.
+    std::vector<RecordedFrame> distinct_on_the_monitor() const;
 };
 
 struct GuestMachine {

@@ -112,6 +112,18 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.terminal = true;
              return {};
          }},
+        {"--terminal-colours", [&](const std::string& v) -> std::string {
+             static const std::map<std::string, TerminalColours> depths = {
+                 {"16", TerminalColours::ansi_16},
+                 {"256", TerminalColours::indexed_256},
+                 {"24bit", TerminalColours::truecolour},
+             };
+             const auto depth = depths.find(v);
+             if (depth == depths.end()) return "--terminal-colours needs 16, 256 or 24bit, not '" + v + "'";
+             o.terminal_colours = depth->second;
+             o.terminal = true;
+             return {};
+         }},
         {"--scale", [&](const std::string& v) -> std::string {
              std::uint64_t scale = 0;
              if (!parse_unsigned(v, 16, scale) || scale == 0) return "--scale needs a whole number from 1 to 16, not '" + v + "'";
@@ -223,6 +235,10 @@ std::string usage_text(const std::string& program) {
            "  --terminal-graphics MODE\n"
            "                     how the terminal draws: auto (default), symbols, sixels\n"
            "                     or kitty; implies --terminal\n"
+           "  --terminal-colours DEPTH\n"
+           "                     the colours the terminal is sent: 16, 256 or 24bit\n"
+           "                     (default: 24bit where COLORTERM is truecolor or 24bit,\n"
+           "                     256 where TERM names 256color, else 16); implies --terminal\n"
            "  --record FILE      write the whole run as one recording, the kind chosen by\n"
            "                     the extension: .gif, .mp4 (H.264), .webm (VP9), .mkv\n"
            "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
@@ -287,6 +303,8 @@ std::string usage_text(const std::string& program) {
            "\n"
            "Environment: DISPLAY and WAYLAND_DISPLAY name the desktop for the window;\n"
            "SDL_RENDER_DRIVER chooses how SDL draws in it (software where there is no GPU).\n"
+           "TERM and COLORTERM say what the terminal can draw: a TERM of dumb, or none,\n"
+           "cannot show the program.\n"
            "\n"
            "Exit status:\n"
            "  0, 1     the program ended normally (the show: 1, after the credits; the\n"

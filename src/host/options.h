@@ -17,6 +17,10 @@ namespace host {
 // the terminal's own graphics where it has them.
 enum class TerminalGraphics { automatic, symbols, sixels, kitty };
 
+// How many colours the terminal front end sends: as the environment says
+// (COLORTERM, TERM), or the 16 of the ANSI escapes, the 256 of xterm's, or 24 bits.
+enum class TerminalColours { automatic, ansi_16, indexed_256, truecolour };
+
 // How the window scales the picture to its 4:3 area: whole factors with the
 // nearest pixel, then linear filtering to the area (sharp); the nearest pixel
 // straight to the area; or square pixels at the largest whole factor.
@@ -42,6 +46,7 @@ struct Options {
     std::optional<int> video_quality;
     bool terminal = false;
     TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
+    TerminalColours terminal_colours = TerminalColours::automatic;
     // The window: asked for by --window, and the default when nothing else is
     // named and a desktop is there.
     bool window = false;

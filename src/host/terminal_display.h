@@ -25,8 +25,9 @@ namespace host {
 
 class TerminalDisplay final : public pc::LiveDisplay {
 public:
-    // Takes the terminal; throws FrontEndError when standard output is not one.
-    explicit TerminalDisplay(TerminalGraphics graphics);
+    // Takes the terminal; throws FrontEndError when standard output is not
+    // one. The colours are the ones asked for, or automatic.
+    TerminalDisplay(TerminalGraphics graphics, TerminalColours colours);
     ~TerminalDisplay() override;
 
     void attached(pc::Machine& machine) override;
@@ -53,6 +54,7 @@ private:
     };
 
     TerminalGraphics graphics_;
+    TerminalColours colours_;
     TerminalSession session_;
     pc::Machine* machine_ = nullptr;
     FrameChange change_;

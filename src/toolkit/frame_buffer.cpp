@@ -33,9 +33,7 @@ void frame_buffer_clear(const FrameBuffer& buffer, std::uint8_t index) {
 }
 
 void frame_buffer_present(const FrameBuffer& buffer, const std::uint8_t* source) {
-    // The wobble presents `screen` onto itself, every frame: nothing to move.
-    if (source == screen) return;
-    // One block move; a source inside the screen's window overlaps it.
+    // One block move; the wobble presents `screen` onto itself, hence memmove.
     std::memmove(screen, source, static_cast<std::size_t>(buffer.words) * 2);
 }
 

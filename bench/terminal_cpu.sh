@@ -64,7 +64,8 @@ else:
         fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
         for fd in (0, 1, 2):
             os.dup2(slave, fd)
-        os.execvpe(command[0], command, dict(os.environ, TERM="xterm-256color"))
+        # A 24-bit terminal, as the figures were measured on.
+        os.execvpe(command[0], command, dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor"))
     os.close(slave)
     taken, usage = 0, None
     while usage is None:
@@ -90,7 +91,7 @@ PY
 in_pane() {
     local columns=$1 rows=$2 result=$work/result-$RANDOM log=$work/pane-$RANDOM.log
     tmux_ kill-server 2>/dev/null || true
-    tmux_ new-session -d -s bench -x "$columns" -y "$rows" -e TERM=xterm-256color "sleep 1000"
+    tmux_ new-session -d -s bench -x "$columns" -y "$rows" -e TERM=xterm-256color -e COLORTERM=truecolor "sleep 1000"
     tmux_ set -g status off
     tmux_ resize-window -t bench -x "$columns" -y "$rows"
     local size

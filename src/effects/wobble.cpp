@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "pc/hardware_numbers.h"
 #include "effects/line_copy.h"
@@ -40,6 +42,22 @@ std::uint16_t row_source(std::uint16_t y, std::uint16_t angle) {
     return static_cast<std::uint16_t>(y * pc::screen_width + sine_table[y + angle]);
 }
 
+// The source window twice in a row. A fetch is a row's source offset plus a
+// column's offset, both 16-bit; in the doubled window their plain sum lands on
+// the byte the wrapped sum names, so a row needs no wrap per pixel.
+class DoubledWindow {
+public:
+    explicit DoubledWindow(const std::uint8_t* window)
+        : bytes_(new std::uint8_t[2 * pc::window_bytes]) {
+        std::memcpy(bytes_.get(), window, pc::window_bytes);
+        std::memcpy(bytes_.get() + pc::window_bytes, window, pc::window_bytes);
+    }
+    const std::uint8_t* from(std::uint16_t offset) const { return bytes_.get() + offset; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+};
+
 // One row of the source window from offset `from` on, continuing at offset 0
 // past the window's end.
 void copy_row(std::uint8_t* to, const std::uint8_t* source, std::uint16_t from) {
@@ -52,29 +70,50 @@ void copy_row(std::uint8_t* to, const std::uint8_t* source, std::uint16_t from) 
     std::memcpy(to + before_end, source, pc::screen_width - before_end);
 }
 
-// A row-only frame: every row is one shifted run of the source.
-void shift_rows(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle) {
-    for (std::uint16_t y = 0; y < pc::screen_height; ++y) copy_row(destination + y * pc::screen_width, source, row_source(y, angle));
+// A frame whose columns all move by the same `column_shift` (0 for a row-only
+// frame): every row is one shifted run of the source.
+void shift_rows(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle,
+                std::uint16_t column_shift) {
+    for (std::uint16_t y = 0; y < pc::screen_height; ++y)
+        copy_row(destination + y * pc::screen_width, source,
+                 static_cast<std::uint16_t>(row_source(y, angle) + column_shift));
+}
+
+// The shift every column shares, if they all share one: the fetches of a
+// row are then contiguous, as in a row-only frame.
+std::optional<std::uint16_t> common_column_shift(const ColumnOffsets& columns) {
+    const std::uint16_t shift = columns[0];
+    for (std::uint16_t x = 1; x < pc::screen_width; ++x)
+        if (static_cast<std::uint16_t>(columns[x] - x) != shift) return std::nullopt;
+    return shift;
 }
 
 // Where fetched pixel k of eight goes in the word that stores them: its byte
 // at the k-th lowest address.
 constexpr unsigned byte_shift(unsigned k) { return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k; }
 
-// A frame that moves columns too: a fetch per pixel. The offsets of a row are
-// worked out together first, and eight fetched pixels go out in one store.
-void gather_rows(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle,
+// A frame that moves columns by different amounts: a fetch per pixel. Two
+// rows go together so that each column's offset is read once for both, and
+// eight fetched pixels of a row go out in one store.
+void gather_rows(std::uint8_t* destination, const DoubledWindow& source, std::uint16_t angle,
                  const ColumnOffsets& columns) {
-    for (std::uint16_t y = 0; y < pc::screen_height; ++y) {
-        const std::uint16_t base = row_source(y, angle);
-        std::array<std::uint16_t, pc::screen_width> from;
-        for (std::uint16_t x = 0; x < pc::screen_width; ++x) from[x] = static_cast<std::uint16_t>(base + columns[x]);
-        std::uint8_t* const out = destination + y * pc::screen_width;
+    static_assert(pc::screen_height % 2 == 0 && pc::screen_width % 8 == 0);
+    for (std::uint16_t y = 0; y < pc::screen_height; y += 2) {
+        const std::uint8_t* const upper_source = source.from(row_source(y, angle));
+        const std::uint8_t* const lower_source = source.from(row_source(static_cast<std::uint16_t>(y + 1), angle));
+        std::uint8_t* const upper = destination + y * pc::screen_width;
+        std::uint8_t* const lower = upper + pc::screen_width;
         for (std::uint16_t x = 0; x < pc::screen_width; x += 8) {
-            std::uint64_t eight = 0;
+            std::uint64_t upper_eight = 0;
+            std::uint64_t lower_eight = 0;
 #pragma GCC unroll 8
-            for (unsigned k = 0; k < 8; ++k) eight |= std::uint64_t{source[from[x + k]]} << byte_shift(k);
-            std::memcpy(out + x, &eight, 8);
+            for (unsigned k = 0; k < 8; ++k) {
+                const std::uint16_t column = columns[x + k];
+                upper_eight |= std::uint64_t{upper_source[column]} << byte_shift(k);
+                lower_eight |= std::uint64_t{lower_source[column]} << byte_shift(k);
+            }
+            std::memcpy(upper + x, &upper_eight, 8);
+            std::memcpy(lower + x, &lower_eight, 8);
         }
     }
 }
@@ -97,10 +136,9 @@ bool windows_overlap(const std::uint8_t* a, const std::uint8_t* b) {
     return (pa > pb ? pa - pb : pb - pa) < pc::window_bytes;
 }
 
-}  // namespace
-
-void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, WobbleFormula formula,
-                  bool skip_first_pixel) {
+// One frame. `doubled`, when given, is a copy of `source` as it is now.
+void draw_frame(std::uint8_t* destination, const std::uint8_t* source, const DoubledWindow* doubled,
+                std::uint16_t angle, WobbleFormula formula, bool skip_first_pixel) {
     if (windows_overlap(destination, source)) {
         gather_in_screen_order(destination, source, angle, column_offsets(angle, formula), skip_first_pixel);
         return;
@@ -108,14 +146,33 @@ void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::ui
     // With separate windows no fetch can see a write, so the skipped pixel
     // can simply be put back afterwards.
     const std::uint8_t first_pixel = destination[0];
-    if (formula == WobbleFormula::rows)
-        shift_rows(destination, source, angle);
-    else
-        gather_rows(destination, source, angle, column_offsets(angle, formula));
+    if (formula == WobbleFormula::rows) {
+        shift_rows(destination, source, angle, 0);
+    } else {
+        const ColumnOffsets columns = column_offsets(angle, formula);
+        if (const auto shift = common_column_shift(columns))
+            shift_rows(destination, source, angle, *shift);
+        else if (doubled)
+            gather_rows(destination, *doubled, angle, columns);
+        else
+            gather_rows(destination, DoubledWindow(source), angle, columns);
+    }
     if (skip_first_pixel) destination[0] = first_pixel;
 }
 
+}  // namespace
+
+void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, WobbleFormula formula,
+                  bool skip_first_pixel) {
+    draw_frame(destination, source, nullptr, angle, formula, skip_first_pixel);
+}
+
 void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t passes, std::uint8_t mode) {
+    // Between frames only the present writes memory, and it writes the
+    // screen; a source clear of both the screen and the destination is the
+    // same for every frame of the call, so one copy of it serves them all.
+    const bool source_stays = !windows_overlap(source, destination) && !windows_overlap(source, screen);
+    std::optional<DoubledWindow> doubled;
     std::uint8_t phase = 0;
     for (std::uint16_t pass = 0; pass < passes; ++pass) {
         phase = static_cast<std::uint8_t>(phase + 2);
@@ -129,7 +186,9 @@ void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t
             if (wraps) phase = 0;
             WobbleFormula formula = WobbleFormula::rows;
             if (mode != 0) formula = phase < 4 ? WobbleFormula::rows_columns_and_bend : WobbleFormula::rows_and_columns;
-            wobble_frame(destination, source, static_cast<std::uint16_t>(frame * angle_step), formula, wraps);
+            if (source_stays && formula != WobbleFormula::rows && !doubled) doubled.emplace(source);
+            draw_frame(destination, source, doubled ? &*doubled : nullptr, static_cast<std::uint16_t>(frame * angle_step),
+                       formula, wraps);
             wait_retrace();
             dbuf_present(destination);
         }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "pc/text_cursor.h"
+#include "pc/video_card.h"
+
 namespace host {
 
 bool FrameChange::changed(const pc::ScanOut& frame) {
     const bool same = seen_ && frame.mode == mode_ && *frame.palette == palette_ &&
                       std::equal(frame.memory.begin(), frame.memory.end(), memory_.begin(), memory_.end()) &&
-                      frame.cursor_column == cursor_column_ && frame.cursor_row == cursor_row_;
+                      frame.cursor_column == cursor_column_ && frame.cursor_row == cursor_row_ &&
+                      (frame.mode == pc::mode_320x200x256 || pc::cursor_lit(frame.retrace) == cursor_lit_);
     if (same) return false;
     seen_ = true;
     mode_ = frame.mode;
@@ -15,6 +19,7 @@ bool FrameChange::changed(const pc::ScanOut& frame) {
     memory_.assign(frame.memory.begin(), frame.memory.end());
     cursor_column_ = frame.cursor_column;
     cursor_row_ = frame.cursor_row;
+    cursor_lit_ = pc::cursor_lit(frame.retrace);
     return true;
 }
 

@@ -19,6 +19,7 @@ private:
     std::vector<std::uint8_t> memory_;
     pc::Palette palette_{};
     int cursor_column_ = 0, cursor_row_ = 0;
+    bool cursor_lit_ = false;  // in text mode the blink alone is a change
 };
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #include "monitor/frame_image.h"
 
+#include <algorithm>
+
 #include "pc/font9x16.h"
+#include "pc/text_cursor.h"
 #include "pc/video_card.h"
 
 namespace host {
@@ -31,6 +34,20 @@ void packed_rgb(std::span<const std::uint8_t> pixels, const std::array<Rgb8, 256
 
 namespace {
 
+// The cursor overwrites the cell's last scan lines in the character's own
+// colour, so on a blank cell it shows in the colour text would be typed in.
+void draw_cursor(const pc::ScanOut& frame, IndexedImage& image) {
+    const int row = frame.cursor_row, column = frame.cursor_column;
+    if (!pc::cursor_lit(frame.retrace) || row < 0 || row >= pc::text_rows || column < 0 || column >= pc::text_columns) return;
+    const std::size_t cell = static_cast<std::size_t>(row * pc::text_columns + column) * 2;
+    const std::uint8_t foreground = frame.memory[cell + 1] & 0x0F;
+    for (int y = pc::cursor_first_scan_line; y <= pc::cursor_last_scan_line; ++y) {
+        std::uint8_t* out = &image.pixels[static_cast<std::size_t>((row * pc::text_cell_height + y) * image.width +
+                                                                   column * pc::text_cell_width)];
+        std::fill_n(out, pc::text_cell_width, foreground);
+    }
+}
+
 // The 80x25 page as the card's character generator scans it out: 9x16 cells.
 void draw_text_page(const pc::ScanOut& frame, IndexedImage& image) {
     for (int row = 0; row < pc::text_rows; ++row) {
@@ -48,6 +65,7 @@ void draw_text_page(const pc::ScanOut& frame, IndexedImage& image) {
             }
         }
     }
+    draw_cursor(frame, image);
 }
 
 }  // namespace

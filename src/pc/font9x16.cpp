@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <string_view>
 
-#include "pc/font8x8.h"
+#include "pc/font9x16_lower.h"
 
-// Drawings are text, as in the 8x8 font: '#' lit, '.' dark, 8 columns.
-// Signs of the upper half are drawn 8x8 and doubled like the lower half;
-// accents and the line-drawing set are drawn at the full 16 rows, since
-// they must meet the cell's edges exactly.
+// Drawings are text: '#' lit, '.' dark, 8 columns. The accented letters are
+// the lower half's letters with a mark added; signs of the upper half are
+// drawn 8x8 and doubled; the line-drawing set is drawn at the full 16 rows,
+// since it must meet the cell's edges exactly.
 
 namespace pc {
 namespace {
@@ -35,35 +35,52 @@ Glyph doubled_art(const Art8& art) {
     return doubled(rows);
 }
 
-Glyph ascii(char c) { return doubled(&font8x8[static_cast<std::size_t>(static_cast<unsigned char>(c)) * 8]); }
+// Where the lower half's letters stand (see its drawings).
+constexpr int capital_top = 2, x_height_top = 5, baseline = 11;
 
-// A capital squeezed into rows 4-13, to leave rows 0-2 for its accent.
-Glyph low_capital(char c) {
-    const std::uint8_t* rows8 = &font8x8[static_cast<std::size_t>(static_cast<unsigned char>(c)) * 8];
+Glyph ascii(char c) {
+    static const auto lower = lower_half_glyphs();
     Glyph g{};
-    for (int j = 0; j < 10; ++j) g[static_cast<std::size_t>(4 + j)] = rows8[j * 7 / 10];
+    const std::size_t code = static_cast<unsigned char>(c) & 0x7Fu;
+    for (std::size_t r = 0; r < 16; ++r) g[r] = lower[code * text_cell_height + r];
+    return g;
+}
+
+// A capital squeezed from its 10 rows into 8 (rows 4-11), leaving rows 0-2
+// for its accent; the top and bottom rows are kept, so serifs and bars stay.
+Glyph low_capital(char c) {
+    const Glyph tall = ascii(c);
+    Glyph g{};
+    constexpr int rows = baseline - 4 + 1, tall_rows = baseline - capital_top + 1;
+    for (int j = 0; j < rows; ++j)
+        g[static_cast<std::size_t>(4 + j)] = tall[static_cast<std::size_t>(capital_top + j * (tall_rows - 1) / (rows - 1))];
     return g;
 }
 
 // A small letter with what stands above its x-height taken away (the dot of i and j).
 Glyph dotless(char c) {
     Glyph g = ascii(c);
-    for (int r = 0; r < 4; ++r) g[static_cast<std::size_t>(r)] = 0;
+    for (int r = 0; r < x_height_top; ++r) g[static_cast<std::size_t>(r)] = 0;
     return g;
 }
 
 enum class Accent { acute, grave, circumflex, diaeresis, ring, tilde, cedilla };
 
-Glyph with(Glyph g, Accent accent) {
+// A mark above a small letter sits in rows 1-3, a row clear of its x-height;
+// above a squeezed capital, in rows 0-2.
+enum class Over { small, capital };
+
+Glyph with(Glyph g, Accent accent, Over over = Over::small) {
+    const int top = over == Over::small ? 1 : 0;
     auto put = [&](int row, std::string_view art) { g[static_cast<std::size_t>(row)] |= pack_row(art); };
     switch (accent) {
-        case Accent::acute: put(0, "....##.."), put(1, "...##..."), put(2, "..##...."); break;
-        case Accent::grave: put(0, "..##...."), put(1, "...##..."), put(2, "....##.."); break;
-        case Accent::circumflex: put(0, "...##..."), put(1, "..####.."), put(2, ".##..##."); break;
-        case Accent::diaeresis: put(1, ".##..##."), put(2, ".##..##."); break;
-        case Accent::ring: put(0, "..###..."), put(1, ".##.##.."), put(2, "..###..."); break;
-        case Accent::tilde: put(1, ".###.##."), put(2, "##.###.."); break;
-        case Accent::cedilla: put(14, "...##..."), put(15, "..##...."); break;
+        case Accent::acute: put(top, "....##.."), put(top + 1, "...##..."), put(top + 2, "..##...."); break;
+        case Accent::grave: put(top, "..##...."), put(top + 1, "...##..."), put(top + 2, "....##.."); break;
+        case Accent::circumflex: put(top, "...##..."), put(top + 1, "..####.."), put(top + 2, ".##..##."); break;
+        case Accent::diaeresis: put(top + 1, ".##..##."), put(top + 2, ".##..##."); break;
+        case Accent::ring: put(top, "..###..."), put(top + 1, ".##.##.."), put(top + 2, "..###..."); break;
+        case Accent::tilde: put(top + 1, ".###.##."), put(top + 2, "##.###.."); break;
+        case Accent::cedilla: put(baseline + 1, "...##..."), put(baseline + 2, "..##...."); break;
     }
     return g;
 }
@@ -190,7 +207,7 @@ constexpr SignArt signs[] = {
 
 std::array<std::uint8_t, 256 * text_cell_height> build() {
     std::array<Glyph, 256> glyphs{};
-    for (std::size_t code = 0; code < 128; ++code) glyphs[code] = doubled(&font8x8[code * 8]);
+    for (std::size_t code = 0; code < 128; ++code) glyphs[code] = ascii(static_cast<char>(code));
     using A = Accent;
     const struct {
         std::uint8_t code;
@@ -203,15 +220,15 @@ std::array<std::uint8_t, 256 * text_cell_height> build() {
         {0x88, with(ascii('e'), A::circumflex)},  {0x89, with(ascii('e'), A::diaeresis)},
         {0x8A, with(ascii('e'), A::grave)},       {0x8B, with(dotless('i'), A::diaeresis)},
         {0x8C, with(dotless('i'), A::circumflex)}, {0x8D, with(dotless('i'), A::grave)},
-        {0x8E, with(low_capital('A'), A::diaeresis)}, {0x8F, with(low_capital('A'), A::ring)},
-        {0x90, with(low_capital('E'), A::acute)}, {0x93, with(ascii('o'), A::circumflex)},
+        {0x8E, with(low_capital('A'), A::diaeresis, Over::capital)}, {0x8F, with(low_capital('A'), A::ring, Over::capital)},
+        {0x90, with(low_capital('E'), A::acute, Over::capital)}, {0x93, with(ascii('o'), A::circumflex)},
         {0x94, with(ascii('o'), A::diaeresis)},   {0x95, with(ascii('o'), A::grave)},
         {0x96, with(ascii('u'), A::circumflex)},  {0x97, with(ascii('u'), A::grave)},
-        {0x98, with(ascii('y'), A::diaeresis)},   {0x99, with(low_capital('O'), A::diaeresis)},
-        {0x9A, with(low_capital('U'), A::diaeresis)}, {0xA0, with(ascii('a'), A::acute)},
+        {0x98, with(ascii('y'), A::diaeresis)},   {0x99, with(low_capital('O'), A::diaeresis, Over::capital)},
+        {0x9A, with(low_capital('U'), A::diaeresis, Over::capital)}, {0xA0, with(ascii('a'), A::acute)},
         {0xA1, with(dotless('i'), A::acute)},     {0xA2, with(ascii('o'), A::acute)},
         {0xA3, with(ascii('u'), A::acute)},       {0xA4, with(ascii('n'), A::tilde)},
-        {0xA5, with(low_capital('N'), A::tilde)},
+        {0xA5, with(low_capital('N'), A::tilde, Over::capital)},
     };
     for (const auto& letter : letters) glyphs[letter.code] = letter.glyph;
     for (const SignArt& sign : signs) glyphs[sign.code] = doubled_art(sign.art);

@@ -1,10 +1,10 @@
 #pragma once
 // The character generator of the VGA's 80x25 text mode: 9x16 dot cells, with
 // glyphs of 8 columns in the font and a 9th column the card adds itself.
-// This is our own font, not a copy of any card's: codes 0-127 are the 8x8
-// BIOS font's drawings with every row doubled (they were drawn with two-pixel
-// strokes for tall pixels), the upper half (accented letters, line drawing,
-// blocks, Greek and mathematical signs, in the IBM PC's order) is drawn here.
+// This is our own font, not a copy of any card's: codes 0-127 (the
+// control-code pictures and ASCII) are drawn for the 16-row cell, the upper
+// half (accented letters, line drawing, blocks, Greek and mathematical signs,
+// in the IBM PC's order) is built from them and from drawings of its own.
 #include <array>
 #include <cstdint>
 

@@ -15,6 +15,8 @@ inline constexpr std::uint16_t port_dac_data = 0x3C9;
 // VGA input status register 1; bit 3 is set during the vertical retrace.
 inline constexpr std::uint16_t port_input_status_1 = 0x3DA;
 inline constexpr std::uint8_t status_vertical_retrace = 0x08;
+// The keyboard controller's data port: the last make or break code.
+inline constexpr std::uint16_t port_keyboard_data = 0x60;
 
 // BIOS video modes (INT 10h, AH = 00h).
 inline constexpr std::uint8_t mode_text_80x25 = 0x03;
@@ -34,5 +36,9 @@ inline constexpr std::uint8_t scan_backspace = 0x0E;
 inline constexpr std::uint8_t scan_tab = 0x0F;
 inline constexpr std::uint8_t scan_enter = 0x1C;
 inline constexpr std::uint8_t scan_space = 0x39;
+inline constexpr std::uint8_t scan_up = 0x48;
+inline constexpr std::uint8_t scan_left = 0x4B;
+inline constexpr std::uint8_t scan_right = 0x4D;
+inline constexpr std::uint8_t scan_down = 0x50;
 
 }  // namespace pc

@@ -136,6 +136,14 @@ std::uint8_t Machine::in(std::uint16_t port) {
             return static_cast<std::uint8_t>(poll(
                 retrace_poll_, [](Time t) { return timeline::in_retrace(t) ? std::uint32_t{status_vertical_retrace} : 0u; },
                 [](Time t) { return timeline::next_retrace_edge(t); }));
+        case port_keyboard_data:
+            return static_cast<std::uint8_t>(poll(
+                keyboard_port_poll_,
+                [this](Time t) {
+                    keyboard_.deliver_due(t);
+                    return std::uint32_t{keyboard_.last_code()};
+                },
+                [this](Time t) { return next_key_chance(t); }));
         case port_dac_pixel_mask: return dac.mask();
         case port_dac_write_index: return dac.write_index();
         case port_dac_data: return dac.read_data();
@@ -170,27 +178,61 @@ std::uint16_t Machine::read_tick_count() {
         [](Time t) { return timeline::next_tick(t); }));
 }
 
+Time Machine::next_key_chance(Time t) const { return std::min(keyboard_.next_due(), timeline::next_retrace_edge(t)); }
+
 bool Machine::key_waiting() {
     check_stop();
     catch_up();
     keyboard_.deliver_due(clock_->now());
-    // Nothing takes a keystroke out of the buffer, so once a key waits the
-    // answer stays; a program may ask as often as it likes.
+    // Only read_key takes a keystroke out, so while one waits the answer
+    // stays; a program may ask as often as it likes.
     if (keyboard_.waiting()) {
         key_poll_ = Poll{};
         return true;
     }
     // Asked again and again with nothing in between, "no key" is a register
     // the program spins on: time moves on to the next moment the answer can
-    // change, a scheduled keystroke or the next retrace edge (when a live
-    // front end may have had a key pressed), so a program that waits for a
-    // key does wait, on either clock, without burning the host's CPU.
+    // change, so a program that waits for a key does wait, on either clock,
+    // without burning the host's CPU.
     const auto key_state_at = [this](Time t) {
         keyboard_.deliver_due(t);
         return keyboard_.waiting() ? 1u : 0u;
     };
-    const auto next_chance = [this](Time t) { return std::min(keyboard_.next_due(), timeline::next_retrace_edge(t)); };
-    return poll(key_poll_, key_state_at, next_chance) != 0;
+    return poll(key_poll_, key_state_at, [this](Time t) { return next_key_chance(t); }) != 0;
+}
+
+Keystroke Machine::read_key() {
+    check_stop();
+    catch_up();
+    for (;;) {
+        keyboard_.deliver_due(clock_->now());
+        if (const std::optional<Keystroke> key = keyboard_.take()) return *key;
+        // A front end hands over what was typed while the machine waits for
+        // a retrace, so the wait goes to the next retrace's start or the
+        // next scheduled key, whichever comes first.
+        const Time now = clock_->now();
+        const Time next_retrace = (now / timeline::frame_period + 1) * timeline::frame_period;
+        run_until(std::min(keyboard_.next_due(), next_retrace));
+    }
+}
+
+std::optional<Keystroke> Machine::peek_key() {
+    check_stop();
+    catch_up();
+    keyboard_.deliver_due(clock_->now());
+    return keyboard_.peek();
+}
+
+bool Machine::key_held(std::uint8_t scan_code) {
+    check_stop();
+    catch_up();
+    // The key asked about is part of the answer, so a program that asks
+    // about one key after another is not taken for one spinning on a key.
+    const auto held_at = [this, scan_code](Time t) {
+        keyboard_.deliver_due(t);
+        return std::uint32_t{scan_code} << 1 | (keyboard_.held(scan_code) ? 1u : 0u);
+    };
+    return (poll(key_held_poll_, held_at, [this](Time t) { return next_key_chance(t); }) & 1u) != 0;
 }
 
 std::uint8_t* Machine::allocate(std::uint32_t bytes) { return memory_.allocate(bytes); }

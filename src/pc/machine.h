@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     void set_video_mode(std::uint8_t mode);
     std::uint16_t read_tick_count();
     bool key_waiting();
+    // Waits for a keystroke and takes it out of the buffer.
+    Keystroke read_key();
+    std::optional<Keystroke> peek_key();
+    bool key_held(std::uint8_t scan_code);
     std::uint8_t* allocate(std::uint32_t bytes);
     void release(std::uint8_t* block);
     int open_file(std::string_view name);
@@ -117,6 +122,9 @@ private:
     void deliver_scan_out();
     void sleep_live(RealClock::SteadyTime until);
     std::uint16_t tick_count_at(Time t) const;
+    // The next moment the keyboard can change: a scheduled key, or the next
+    // retrace edge, when a live front end may have had a key pressed.
+    Time next_key_chance(Time t) const;
 
     MachineConfig config_;
     std::unique_ptr<Clock> clock_;
@@ -132,6 +140,8 @@ private:
     Poll retrace_poll_;
     Poll tick_poll_;
     Poll key_poll_;
+    Poll key_held_poll_;
+    Poll keyboard_port_poll_;
 };
 
 // The machine that the platform calls reach. A Boot makes a machine current

@@ -3,6 +3,7 @@
 // tick services, the ROM font, video memory, and the DOS console, memory,
 // file and exit services. Every call goes to the current machine.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pc {
@@ -19,6 +20,15 @@ const std::uint8_t* bios_font();
 // A000:0000h, the 64 KiB graphics window.
 std::uint8_t* video_memory();
 
+// INT 16h, AH = 00h: waits for a keystroke and takes it from the BIOS
+// buffer; the scan code in the high byte, the ASCII code in the low byte.
+std::uint16_t bios_read_key();
+// INT 16h, AH = 01h: the next keystroke, as bios_read_key gives it, left in
+// the buffer; none when the buffer is empty.
+std::optional<std::uint16_t> bios_peek_key();
+// Whether the key with this scan code is down, from the make and break
+// codes of port 60h, as a keyboard interrupt handler keeps them.
+bool keyboard_key_held(std::uint8_t scan_code);
 // INT 21h, AH = 0Bh: is a keystroke waiting? The keystroke stays in the buffer.
 bool dos_key_waiting();
 // A block of `bytes` from conventional memory, or null. Any 16-bit offset

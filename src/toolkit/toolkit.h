@@ -8,6 +8,7 @@
 #include "toolkit/file_probe.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
+#include "toolkit/keys.h"
 #include "toolkit/palette_fades.h"
 #include "toolkit/picture.h"
 #include "toolkit/picture_load.h"

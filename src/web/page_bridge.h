@@ -24,6 +24,7 @@ enum class EventKind : int {
     visible = 5,    // ... and came back
     step = 6,       // one retrace on, while paused
     stop = 7,       // the page starts another show in place of this one
+    key_up = 8,     // a key the PC saw go down is let go: `code` as for `key`
 };
 
 struct Event {

@@ -26,8 +26,9 @@ void WebDisplay::take_events() {
     while (const auto event = page::next_event()) {
         switch (event->kind) {
             case page::EventKind::key:
-                if (const auto key = keystroke_for(event->code, event->modifiers); key && machine_)
-                    machine_->keyboard().press(*key);
+            case page::EventKind::key_up:
+                if (machine_)
+                    deliver_key(machine_->keyboard(), event->code, event->modifiers, event->kind == page::EventKind::key);
                 break;
             case page::EventKind::pause: clock_.pause(PauseReason::person, event->at_ms); break;
             case page::EventKind::resume: clock_.resume(PauseReason::person, event->at_ms); break;

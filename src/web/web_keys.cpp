@@ -89,4 +89,13 @@ std::optional<pc::Keystroke> keystroke_for(std::string_view code, std::uint32_t 
                                    .num_lock = (modifiers & modifier::num_lock) != 0});
 }
 
+void deliver_key(pc::Keyboard& keyboard, std::string_view code, std::uint32_t modifiers, bool pressed) {
+    const std::optional<pc::Keystroke> key = keystroke_for(code, modifiers);
+    if (!key) return;
+    if (pressed)
+        keyboard.press(*key);
+    else
+        keyboard.release(key->scan_code);
+}
+
 }  // namespace web

@@ -25,4 +25,9 @@ inline constexpr std::uint32_t num_lock = 16;
 // Alt, the lock keys) or that a PC keyboard does not have.
 std::optional<pc::Keystroke> keystroke_for(std::string_view code, std::uint32_t modifiers);
 
+// What a key going down (`pressed`) or up on the page does to the PC's
+// keyboard: a press types its keystroke and holds the key, a release lets
+// the key go. Keys the PC does not have do nothing.
+void deliver_key(pc::Keyboard& keyboard, std::string_view code, std::uint32_t modifiers, bool pressed);
+
 }  // namespace web

@@ -43,7 +43,8 @@ class Pty:
             fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
             for fd in (0, 1, 2):
                 os.dup2(self.slave, fd)
-            environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color"}
+            environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
+                           "COLORTERM": "truecolor"}
             os.execve(drowsmere, [drowsmere, "--terminal", "--dir", assets] + arguments, environment)
         fcntl.fcntl(self.master, fcntl.F_SETFL, os.O_NONBLOCK)
         self.output = bytearray()

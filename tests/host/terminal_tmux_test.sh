@@ -11,7 +11,7 @@ assets=$(realpath "$2")
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 # Our own tmux server (-S below), and nothing of the desktop or terminal the
 # test was started from reaches the pane: the show must pick the terminal.
-unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE
+unset DISPLAY WAYLAND_DISPLAY TMUX TMUX_PANE COLORTERM
 
 work=$(mktemp -d)
 # A server of our own on a socket in our own folder, never the user's.
@@ -33,7 +33,7 @@ wait_for() {
 }
 pane_flag() { [[ $(tmux_ display-message -p -t show "#{$1}") == "$2" ]]; }
 
-tmux_ new-session -d -s show -x 100 -y 30 -e TERM=xterm-256color "bash --norc --noprofile"
+tmux_ new-session -d -s show -x 100 -y 30 -e TERM=xterm-256color -e COLORTERM=truecolor "bash --norc --noprofile"
 tmux_ pipe-pane -t show -o "cat >>'$work/pane.log'"
 tmux_ send-keys -t show "cd '$work' && PS1='$ ' && stty -a >before.txt && clear" Enter
 wait_for test -s "$work/before.txt" || fail "the shell in the pane did not start"

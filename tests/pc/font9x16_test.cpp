@@ -1,10 +1,13 @@
 // The text mode's 9x16 character generator: the card's 9th-column rule, the
-// lower half built from the 8x8 BIOS font, and line drawing that joins up.
+// lower half drawn for 16 rows in the proportions of VGA text, and line
+// drawing that joins up.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 
-#include "pc/font8x8.h"
 #include "pc/font9x16.h"
 
 namespace {
@@ -64,12 +67,87 @@ TEST(TextFont, GlyphRowsAsTheMonitorShowsThem) {
         EXPECT_EQ(dots(text_cell_row(c.code, c.row)), c.expected) << "code " << std::hex << int{c.code} << " row " << std::dec << c.row;
 }
 
-TEST(TextFont, TheLowerHalfIsTheBiosFontWithEveryRowDoubled) {
-    for (int code = 0; code < 128; ++code)
+// A few glyphs drawn here again, by hand, in the cell's 9 columns: capitals
+// stand in rows 2-11, the x-height is rows 5-11, descenders reach row 14.
+struct HandDrawn {
+    std::uint8_t code;
+    const char* rows[16];
+};
+
+const HandDrawn hand_drawn[] = {
+    {'A', {".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..", "##...##..", "#######..",
+           "##...##..", "##...##..", "##...##..", "##...##..", ".........", ".........", ".........", "........."}},
+    {'g', {".........", ".........", ".........", ".........", ".........", ".###.##..", "##..##...", "##..##...",
+           "##..##...", "##..##...", "##..##...", ".#####...", "....##...", "##..##...", ".####....", "........."}},
+    {'m', {".........", ".........", ".........", ".........", ".........", "#######..", "##.##.##.", "##.##.##.",
+           "##.##.##.", "##.##.##.", "##.##.##.", "##.##.##.", ".........", ".........", ".........", "........."}},
+    {'0', {".........", ".........", "..####...", ".##..##..", "##....##.", "##...###.", "##..####.", "####..##.",
+           "###...##.", "##....##.", ".##..##..", "..####...", ".........", ".........", ".........", "........."}},
+    {0xC5, {"...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "#########",
+            "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#....."}},
+};
+
+TEST(TextFont, GlyphsMatchTheirDrawingsByHand) {
+    for (const HandDrawn& glyph : hand_drawn)
+        for (int row = 0; row < 16; ++row)
+            EXPECT_EQ(dots(text_cell_row(glyph.code, row)), glyph.rows[row])
+                << "code " << std::hex << int{glyph.code} << " row " << std::dec << row;
+}
+
+TEST(TextFont, EveryPrintableAsciiGlyphIsDrawnInMoreThanEightRows) {
+    // A glyph of the 8x8 font with every row doubled has at most 8 distinct
+    // runs of rows; a drawing made for 16 rows has rows of its own.
+    for (int code = 0x21; code <= 0x7E; ++code) {
+        int lit_rows = 0, rows_unlike_their_pair = 0;
         for (int row = 0; row < 16; ++row) {
-            const std::uint16_t expected = static_cast<std::uint16_t>(pc::font8x8[static_cast<std::size_t>(code * 8 + row / 2)] << 1);
-            EXPECT_EQ(text_cell_row(static_cast<std::uint8_t>(code), row), expected) << "code " << code << " row " << row;
+            const std::uint16_t bits = text_cell_row(static_cast<std::uint8_t>(code), row);
+            lit_rows += bits != 0;
+            if (row % 2 == 1 && bits != text_cell_row(static_cast<std::uint8_t>(code), row - 1)) ++rows_unlike_their_pair;
         }
+        EXPECT_GT(lit_rows, 0) << "code " << std::hex << code;
+        // A dot two rows tall (the full stop) looks the same either way.
+        if (lit_rows > 2) {
+            EXPECT_GT(rows_unlike_their_pair, 0) << "code " << std::hex << code << " is a doubled 8-row drawing";
+        }
+    }
+}
+
+TEST(TextFont, LettersHaveTheProportionsOfTheVgasText) {
+    // The rows a glyph lights, first and last.
+    auto extent = [](char c) {
+        int first = -1, last = -1;
+        for (int row = 0; row < 16; ++row)
+            if (text_cell_row(static_cast<std::uint8_t>(c), row) != 0) {
+                if (first < 0) first = row;
+                last = row;
+            }
+        return std::pair{first, last};
+    };
+    for (char c : std::string_view("ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789bdhkl"))
+        EXPECT_EQ(extent(c), (std::pair{2, 11})) << c << ": capitals and ascenders are 10 rows";
+    for (char c : std::string_view("acemnorsuvwxz"))
+        EXPECT_EQ(extent(c), (std::pair{5, 11})) << c << ": the x-height is 7 rows";
+    for (char c : std::string_view("gpqy"))
+        EXPECT_EQ(extent(c).second, 14) << c << ": descenders go 3 rows below the line";
+}
+
+TEST(TextFont, StemsSurviveAMonitorThatDropsOneColumnInNine) {
+    // Squeezing 720 columns into 640 drops one column of every cell, which
+    // may be any of them: every upright stroke of m and w is two dots wide,
+    // and a single dark column between strokes only where losing it merges
+    // no strokes (not in column 4, the one a centred sampling drops).
+    for (char c : std::string_view("mwMW")) {
+        for (int row = 0; row < 16; ++row) {
+            const std::string line = dots(text_cell_row(static_cast<std::uint8_t>(c), row));
+            for (std::size_t x = 0; x < line.size(); ++x) {
+                if (line[x] != '#') continue;
+                const bool alone = (x == 0 || line[x - 1] != '#') && (x + 1 == line.size() || line[x + 1] != '#');
+                const bool in_a_cross_stroke = row == 5 || row == 11;
+                EXPECT_TRUE(!alone || in_a_cross_stroke) << c << " row " << row << ": " << line;
+            }
+            if (line[4] == '.' && line[3] == '#' && line[5] == '#') ADD_FAILURE() << c << " row " << row << ": " << line;
+        }
+    }
 }
 
 TEST(TextFont, LinesReachTheEdgesOfTheCellWhereTheyLeaveIt) {

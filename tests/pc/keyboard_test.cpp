@@ -5,8 +5,8 @@
 
 namespace {
 
-// No program takes keys out of the buffer, so what is seen is how many are
-// waiting after each due time.
+// Nothing reads a key here, so what is seen is how many are waiting after
+// each due time.
 TEST(KeyboardSchedule, KeysArriveWhenDueWhateverOrderTheyWereGivenInAndOnlyOnce) {
     pc::Keyboard keyboard;
     // Given out of time order; 'b' and 'c' share their time.
@@ -35,6 +35,51 @@ TEST(KeyboardSchedule, ManyKeysAtOnceFillTheBufferAndTheRestAreDropped) {
     keyboard.deliver_due(6);
     EXPECT_EQ(keyboard.size(), pc::Keyboard::capacity);
     EXPECT_TRUE(keyboard.waiting());
+}
+
+TEST(KeyboardKeys, APressHoldsTheKeyUntilItsReleaseAndPort60hShowsEachCode) {
+    pc::Keyboard keyboard;
+    EXPECT_EQ(keyboard.last_code(), 0);
+    keyboard.press({0x1E, 'a'});
+    keyboard.press({0x4B, 0});
+    EXPECT_TRUE(keyboard.held(0x1E));
+    EXPECT_TRUE(keyboard.held(0x4B));
+    EXPECT_FALSE(keyboard.held(0x4D));
+    EXPECT_EQ(keyboard.last_code(), 0x4B);
+    keyboard.release(0x1E);
+    EXPECT_FALSE(keyboard.held(0x1E));
+    EXPECT_TRUE(keyboard.held(0x4B));
+    EXPECT_EQ(keyboard.last_code(), 0x9E) << "the break code is the make code with bit 7";
+    EXPECT_EQ(keyboard.size(), 2u) << "a release types nothing";
+    // A key that never went down (a front end kept it) sends no break code.
+    keyboard.release(0x44);
+    EXPECT_EQ(keyboard.last_code(), 0x9E);
+    // Scan code 0 (a byte no key types) holds nothing.
+    keyboard.press({0, 0x01});
+    EXPECT_FALSE(keyboard.held(0));
+    EXPECT_FALSE(keyboard.held(0x80)) << "no key has a code with bit 7";
+}
+
+TEST(KeyboardKeys, ATapIsReleasedLaterAndATapAgainMovesTheReleaseOn) {
+    pc::Keyboard keyboard;
+    keyboard.tap({0x39, ' '}, 100);
+    keyboard.tap({0x1E, 'a'}, 120);
+    keyboard.deliver_due(99);
+    EXPECT_TRUE(keyboard.held(0x39));
+    keyboard.tap({0x39, ' '}, 150);  // the key repeats before its release
+    keyboard.deliver_due(120);
+    EXPECT_TRUE(keyboard.held(0x39)) << "the first tap's release was moved on";
+    EXPECT_FALSE(keyboard.held(0x1E));
+    keyboard.deliver_due(150);
+    EXPECT_FALSE(keyboard.held(0x39));
+    EXPECT_EQ(keyboard.size(), 3u) << "every tap typed its keystroke";
+    // A scheduled release is not a tap's: a tap leaves it where it is.
+    keyboard.schedule(200, {0x1E, 'a'});
+    keyboard.schedule_release(210, 0x1E);
+    keyboard.deliver_due(200);
+    keyboard.tap({0x1E, 'a'}, 300);
+    keyboard.deliver_due(210);
+    EXPECT_FALSE(keyboard.held(0x1E));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "monitor/frame_image.h"
 #include "pc/machine.h"
+#include "pc/text_cursor.h"
 #include "show/show.h"
 #include "support/golden.h"
 #include "support/guest_run.h"
@@ -33,7 +34,7 @@ private:
 
 // One line per change of what the monitor shows: the retrace it first shows
 // on, the mode, and a checksum of the mode, the picture's bytes, the colours
-// and (in text mode) the cursor.
+// and (in text mode) the cursor and its blink.
 class PictureChanges final : public pc::Display {
 public:
     void scan_out(const pc::ScanOut& frame) override {
@@ -48,6 +49,7 @@ public:
         if (frame.mode != 0x13) {
             sum.add(static_cast<std::uint8_t>(frame.cursor_column));
             sum.add(static_cast<std::uint8_t>(frame.cursor_row));
+            sum.add(pc::cursor_lit(frame.retrace) ? 1 : 0);
         }
         if (sum.value() == last_) return;
         last_ = sum.value();

@@ -17,6 +17,7 @@ namespace video_testing {
 struct ExportedPicture {
     std::uint64_t retrace = 0;      // the first retrace that showed it
     double time_ms = 0;             // when that retrace began, as the index says
+    std::string mode;               // "13h" or "03h"
     std::vector<std::uint8_t> rgb;  // 640 x 400 packed RGB
 };
 
@@ -65,6 +66,7 @@ inline ExportedRun read_exported_run(const std::filesystem::path& folder) {
         std::getline(cells, retrace, ',');
         std::getline(cells, time, ',');
         ExportedPicture picture;
+        std::getline(cells, picture.mode, ',');
         picture.retrace = std::stoull(retrace);
         picture.time_ms = std::stod(time);
         if (!read_png_on_screen(folder / file, picture.rgb)) {

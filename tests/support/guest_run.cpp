@@ -7,16 +7,33 @@
 #include <random>
 #include <stdexcept>
 
+#include "pc/text_cursor.h"
+#include "pc/video_card.h"
+
 namespace testing_support {
 
 void RecordingDisplay::scan_out(const pc::ScanOut& frame) {
-    frames.push_back({frame.retrace, frame.mode, {frame.memory.begin(), frame.memory.end()}, *frame.palette});
+    frames.push_back({frame.retrace, frame.mode, {frame.memory.begin(), frame.memory.end()}, *frame.palette,
+                      frame.cursor_column, frame.cursor_row, pc::cursor_lit(frame.retrace)});
 }
 
 std::vector<RecordedFrame> RecordingDisplay::distinct() const {
     std::vector<RecordedFrame> out;
     for (const RecordedFrame& f : frames)
         if (out.empty() || out.back().mode != f.mode || out.back().memory != f.memory || out.back().palette != f.palette)
+            out.push_back(f);
+    return out;
+}
+
+std::vector<RecordedFrame> RecordingDisplay::distinct_on_the_monitor() const {
+    auto same_cursor = [](const RecordedFrame& a, const RecordedFrame& b) {
+        return a.mode == pc::mode_320x200x256 ||
+               (a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row && a.cursor_lit == b.cursor_lit);
+    };
+    std::vector<RecordedFrame> out;
+    for (const RecordedFrame& f : frames)
+        if (out.empty() || out.back().mode != f.mode || out.back().memory != f.memory || out.back().palette != f.palette ||
+            !same_cursor(out.back(), f))
             out.push_back(f);
     return out;
 }

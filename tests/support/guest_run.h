@@ -31,14 +31,21 @@ struct RecordedFrame {
     std::uint8_t mode;
     std::vector<std::uint8_t> memory;
     pc::Palette palette;
+    // Text mode only: where the cursor is and whether it is lit.
+    int cursor_column;
+    int cursor_row;
+    bool cursor_lit;
 };
 
 class RecordingDisplay final : public pc::Display {
 public:
     void scan_out(const pc::ScanOut& frame) override;
     std::vector<RecordedFrame> frames;
-    // Only frames that differ from the one before.
+    // Only frames whose memory, mode or colours differ from the one before.
     std::vector<RecordedFrame> distinct() const;
+    // Only frames that look different on the monitor: in text mode a move
+    // or a blink of the cursor counts too.
+    std::vector<RecordedFrame> distinct_on_the_monitor() const;
 };
 
 struct GuestMachine {

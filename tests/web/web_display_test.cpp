@@ -89,7 +89,7 @@ protected:
 
     std::vector<std::uint64_t> changed_retraces() const {
         std::vector<std::uint64_t> out;
-        for (const auto& frame : recording.distinct()) out.push_back(frame.retrace);
+        for (const auto& frame : recording.distinct_on_the_monitor()) out.push_back(frame.retrace);
         return out;
     }
 

@@ -148,4 +148,28 @@ TEST(WebKeys, EveryPageKeyIsTheUsKeyboardsKeyAtItsPlace) {
     }
 }
 
+// The page sends a key going down and, later, the same code going up: the
+// key is held from one to the other, and only the press types a keystroke.
+TEST(WebKeys, AKeyIsHeldFromItsKeyDownToItsKeyUp) {
+    pc::Keyboard keyboard;
+    web::deliver_key(keyboard, "ArrowLeft", 0, true);
+    web::deliver_key(keyboard, "KeyA", shift, true);
+    EXPECT_TRUE(keyboard.held(0x4B));
+    EXPECT_TRUE(keyboard.held(0x1E));
+    web::deliver_key(keyboard, "ArrowLeft", 0, false);
+    EXPECT_FALSE(keyboard.held(0x4B));
+    EXPECT_TRUE(keyboard.held(0x1E));
+    EXPECT_EQ(keyboard.last_code(), 0xCB);
+    // Shift let go before the letter: the release is the key's whatever the modifiers.
+    web::deliver_key(keyboard, "KeyA", 0, false);
+    EXPECT_FALSE(keyboard.held(0x1E));
+    // A key the PC lacks does nothing either way.
+    web::deliver_key(keyboard, "F11", 0, true);
+    web::deliver_key(keyboard, "MetaLeft", 0, false);
+    EXPECT_EQ(keyboard.last_code(), 0x9E);
+    ASSERT_EQ(keyboard.size(), 2u);
+    EXPECT_EQ(keyboard.take(), (pc::Keystroke{0x4B, 0}));
+    EXPECT_EQ(keyboard.take(), (pc::Keystroke{0x1E, 'A'}));
+}
+
 }  // namespace

@@ -49,8 +49,10 @@ class Export:
             picture = png.convert("RGB")
             return picture.width, picture.height, picture.tobytes()
 
-    def last_picture(self):
-        return self.picture_at(self.rows[-1][0])
+    def last_pictures(self):
+        """The credits as they end the show: with the cursor lit and dark,
+        as the blink stands when the show ends."""
+        return [self.picture_at(retrace) for retrace, _ in self.rows[-2:]]
 
 
 def canvas_picture(tab):
@@ -149,7 +151,7 @@ def check_show(tab, server, export):
     if status != 1 or "ended (status 1)" not in state:
         fail(f"the show ended with status {status}, the page says {state!r}")
     retrace, shown = canvas_picture(tab)
-    if shown != export.last_picture():
+    if shown not in export.last_pictures():
         fail(f"the page ends on retrace {retrace}, not on the export's last picture (the credits)")
     check_screen(tab, "the credits")
 

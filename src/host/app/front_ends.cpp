@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "host/capture/capture.h"
+#include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_display.h"
 #include "host/window/window_display.h"
 #include "host/window/window_presenter.h"
@@ -40,6 +41,14 @@ std::unique_ptr<pc::Display> recorder_for(const Options& options, const std::str
 std::string missing_front_end_message(const Options& options) {
     if (options.terminal && window_asked_for(options))
         return "--terminal and --window both want to show the program: choose one (try --help)";
+    // Standard output not a terminal at all is said by the terminal itself, as it starts.
+    if (wants_terminal(options) && stdout_is_terminal()) {
+        if (const std::string why = why_terminal_cannot_draw(environ); !why.empty())
+            return options.terminal ? "--terminal needs a terminal that can draw, and " + why +
+                                          ": set TERM to the terminal's type (try --help)"
+                                    : "no display, and the terminal cannot draw (" + why +
+                                          "): use --record FILE.gif or --frames DIR (try --help)";
+    }
     if (names_a_front_end(options) || desktop_available() || stdout_is_terminal()) return {};
     return "no display and standard output is not a terminal: use --record FILE.gif or --frames DIR (try --help)";
 }
@@ -64,7 +73,8 @@ FrontEnds make_front_ends(const Options& options, const std::string& program_nam
     // goes first: it gives the screen back before the others finish, so that
     // what they say is seen.
     if (wants_terminal(options)) {
-        auto terminal = std::make_unique<TerminalDisplay>(TerminalSettings{options.terminal_graphics});
+        auto terminal = std::make_unique<TerminalDisplay>(
+            TerminalSettings{options.terminal_graphics, options.terminal_colours});
         ends.live = terminal.get();
         ends.displays.insert(ends.displays.begin(), std::move(terminal));
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/capture/capture.h"
+#include "pc/key_names.h"
 
 namespace host {
 namespace {
@@ -30,6 +31,27 @@ bool parse_seconds(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, out, std::chars_format::fixed);
     return ec == std::errc{} && ptr == end && out < 86'400.0;
+}
+
+// SECONDS or SECONDS:KEY, for --key-at and --key-up-at; the space bar when no
+// key is named.
+std::string parse_scheduled_key(const std::string& option, const std::string& text, bool release,
+                                std::vector<ScheduledKey>& out) {
+    const std::size_t colon = text.find(':');
+    ScheduledKey scheduled{.release = release};
+    if (!parse_seconds(text.substr(0, colon), scheduled.seconds))
+        return option + " needs a time in seconds under a day, such as 5 or 2.5, and then :KEY if need be, not '" +
+               text + "'";
+    if (colon != std::string::npos) {
+        const std::string name = text.substr(colon + 1);
+        const std::optional<pc::Key> key = pc::key_named(name);
+        if (!key)
+            return option + " has no key called '" + name + "' in '" + text + "' (keys are such as " +
+                   std::string(pc::key_name_examples) + ")";
+        scheduled.key = *key;
+    }
+    out.push_back(scheduled);
+    return {};
 }
 
 // The recording's kind is known, from --record-format or the extension, and
@@ -90,6 +112,18 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.terminal = true;
              return {};
          }},
+        {"--terminal-colours", [&](const std::string& v) -> std::string {
+             static const std::map<std::string, TerminalColours> depths = {
+                 {"16", TerminalColours::ansi_16},
+                 {"256", TerminalColours::indexed_256},
+                 {"24bit", TerminalColours::truecolour},
+             };
+             const auto depth = depths.find(v);
+             if (depth == depths.end()) return "--terminal-colours needs 16, 256 or 24bit, not '" + v + "'";
+             o.terminal_colours = depth->second;
+             o.terminal = true;
+             return {};
+         }},
         {"--scale", [&](const std::string& v) -> std::string {
              std::uint64_t scale = 0;
              if (!parse_unsigned(v, 16, scale) || scale == 0) return "--scale needs a whole number from 1 to 16, not '" + v + "'";
@@ -117,13 +151,9 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              o.dos_dir = v;
              return {};
          }},
-        {"--key-at", [&](const std::string& v) -> std::string {
-             double seconds = 0;
-             if (!parse_seconds(v, seconds))
-                 return "--key-at needs a time in seconds under a day, such as 5 or 2.5, not '" + v + "'";
-             o.key_at_seconds.push_back(seconds);
-             return {};
-         }},
+        {"--key-at", [&](const std::string& v) { return parse_scheduled_key("--key-at", v, false, o.scheduled_keys); }},
+        {"--key-up-at",
+         [&](const std::string& v) { return parse_scheduled_key("--key-up-at", v, true, o.scheduled_keys); }},
         {"--memory", [&](const std::string& v) -> std::string {
              std::uint64_t kib = 0;
              if (!parse_unsigned(v, 640, kib)) return "--memory needs a size in KiB from 0 to 640, not '" + v + "'";
@@ -205,6 +235,10 @@ std::string usage_text(const std::string& program) {
            "  --terminal-graphics MODE\n"
            "                     how the terminal draws: auto (default), symbols, sixels\n"
            "                     or kitty; implies --terminal\n"
+           "  --terminal-colours DEPTH\n"
+           "                     the colours the terminal is sent: 16, 256 or 24bit\n"
+           "                     (default: 24bit where COLORTERM is truecolor or 24bit,\n"
+           "                     256 where TERM names 256color, else 16); implies --terminal\n"
            "  --record FILE      write the whole run as one recording, the kind chosen by\n"
            "                     the extension: .gif, .mp4 (H.264), .webm (VP9), .mkv\n"
            "                     (lossless H.264 in RGB) or .png/.apng (animated PNG); on\n"
@@ -231,9 +265,17 @@ std::string usage_text(const std::string& program) {
            "The machine:\n"
            "  --dir DIR          the folder the program sees as its current folder\n"
            "                     (default: the current folder)\n"
-           "  --key-at SECONDS   a key is pressed at this time on the program's clock, in\n"
+           "  --key-at SECONDS[:KEY]\n"
+           "                     a key is pressed at this time on the program's clock, in\n"
            "                     decimal seconds such as 5 or 2.5 (0: before the program\n"
-           "                     starts); may be given more than once\n"
+           "                     starts): KEY, else the space bar. Keys are named as space,\n"
+           "                     esc, enter, tab, backspace, up, down, left, right, home,\n"
+           "                     end, pgup, pgdn, ins, del, f1-f10, pad0-pad9, a-z, 0-9 or\n"
+           "                     a character typed without Shift (- = [ ] ; ' , . /); the\n"
+           "                     key stays held until a --key-up-at for it; may be given\n"
+           "                     more than once\n"
+           "  --key-up-at SECONDS[:KEY]\n"
+           "                     the key (else the space bar) is let go at this time\n"
            "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
            "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
            "\n"
@@ -261,6 +303,8 @@ std::string usage_text(const std::string& program) {
            "\n"
            "Environment: DISPLAY and WAYLAND_DISPLAY name the desktop for the window;\n"
            "SDL_RENDER_DRIVER chooses how SDL draws in it (software where there is no GPU).\n"
+           "TERM and COLORTERM say what the terminal can draw: a TERM of dumb, or none,\n"
+           "cannot show the program.\n"
            "\n"
            "Exit status:\n"
            "  0, 1     the program ended normally (the show: 1, after the credits; the\n"

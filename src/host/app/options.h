@@ -11,8 +11,19 @@
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
 #include "pc/dos_memory.h"
+#include "pc/us_keyboard.h"
 
 namespace host {
+
+// A --key-at or --key-up-at: a key pressed, or let go, at a time on the
+// program's clock.
+struct ScheduledKey {
+    double seconds = 0;
+    pc::Key key = pc::Key::space;
+    bool release = false;
+
+    friend bool operator==(const ScheduledKey&, const ScheduledKey&) = default;
+};
 
 struct Options {
     std::optional<std::filesystem::path> frames_dir;
@@ -24,6 +35,7 @@ struct Options {
     std::optional<int> video_quality;
     bool terminal = false;
     TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
+    TerminalColours terminal_colours = TerminalColours::automatic;
     // The window: asked for by --window, and the default when nothing else is
     // named and a desktop is there.
     bool window = false;
@@ -36,7 +48,7 @@ struct Options {
     // The real clock with nothing attached: what the machine costs on its own.
     bool no_display = false;
     std::filesystem::path dos_dir = ".";  // the program's current folder
-    std::vector<double> key_at_seconds;
+    std::vector<ScheduledKey> scheduled_keys;  // in the order given
     std::uint32_t memory_kib = pc::default_conventional_memory / 1024;
     std::uint16_t tick_start = 0;
     bool show_help = false;

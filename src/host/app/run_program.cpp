@@ -191,8 +191,13 @@ int run_program(const Program& program, const Options& options) {
     if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
     for (auto& display : displays) machine.attach(*display);
     machine.set_live_display(ends.live);
-    for (double seconds : options.key_at_seconds)
-        machine.keyboard().schedule(pc::timeline::from_seconds(seconds), pc::Keystroke{pc::scan_space, ' '});
+    for (const ScheduledKey& scheduled : options.scheduled_keys) {
+        const pc::Time at = pc::timeline::from_seconds(scheduled.seconds);
+        if (scheduled.release)
+            machine.keyboard().schedule_release(at, pc::scan_code(scheduled.key));
+        else
+            machine.keyboard().schedule(at, pc::keystroke(scheduled.key));
+    }
 
     pc::Boot boot(machine);
     run.displays = &displays;

@@ -1,6 +1,6 @@
 #pragma once
 // A terminal's screen as cells: what each character cell shows, in colours of
-// 24 bits or the terminal's own default. Pictures are upper-half blocks, each
+// 24 bits, of the terminal's palette, or the terminal's own default. Pictures are upper-half blocks, each
 // cell two pixels stacked: the top one in the foreground colour, the bottom
 // one in the background colour.
 #include <cstdint>
@@ -8,12 +8,17 @@
 
 namespace host {
 
-// 0xRRGGBB, or the terminal's default colour (its own background, say).
+// 0xRRGGBB, an index of the terminal's palette (indexed_colour), or the
+// terminal's default colour (its own background, say).
 using CellColour = std::int32_t;
 inline constexpr CellColour default_colour = -1;
 constexpr CellColour rgb_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<CellColour>((std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue);
 }
+inline constexpr CellColour palette_flag = 0x1000000;
+constexpr CellColour indexed_colour(std::uint8_t index) { return palette_flag | index; }
+constexpr bool is_indexed(CellColour colour) { return colour >= 0 && (colour & palette_flag) != 0; }
+constexpr std::uint8_t palette_index(CellColour colour) { return static_cast<std::uint8_t>(colour & 0xFF); }
 
 inline constexpr char32_t upper_half_block = U'\u2580';
 inline constexpr char32_t lower_half_block = U'\u2584';

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_text_page.h"
 #include "pc/hardware_numbers.h"
@@ -30,6 +31,9 @@ constexpr double reserve_bytes = 200'000;
 // long (the process was made to wait, say) asks for no more than the longest.
 constexpr auto shortest_room = std::chrono::milliseconds(2);
 constexpr auto longest_room = std::chrono::milliseconds(8);
+// Each picture is one synchronized update: the terminal shows it once it has
+// all of it, so a picture is never seen half over the one before.
+constexpr std::string_view begin_update = "\x1b[?2026h", end_update = "\x1b[?2026l";
 
 const char* graphics_name(TerminalGraphics graphics) {
     switch (graphics) {
@@ -49,7 +53,9 @@ timespec timespec_of(std::chrono::steady_clock::duration wait) {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(const TerminalSettings& settings)
-    : graphics_(settings.graphics), budget_(bytes_per_second, reserve_bytes) {
+    : graphics_(settings.graphics),
+      colours_(terminal_colours(settings.colours, environ)),
+      budget_(bytes_per_second, reserve_bytes) {
     // Said before the terminal is taken, so that it stays on the main screen.
     const PixelModeChoice choice = choose_pixel_mode(graphics_, session_.size(), environ);
     if (!choice.refused.empty())
@@ -101,7 +107,10 @@ void TerminalDisplay::draw_if_due(Steady::time_point now, Steady::time_point dea
     if (now < next_draw_time(now)) return;
     // Only where the wait leaves room for it, so that the machine wakes on time.
     if (deadline - now < std::clamp<Steady::duration>(2 * draw_cost_, shortest_room, longest_room)) return;
-    const std::string bytes = draw(usable_size(session_.size()));
+    std::string bytes = draw(usable_size(session_.size()));
+    if (!bytes.empty()) bytes = std::string(begin_update) + bytes + std::string(end_update);
+    // Whatever way the terminal is given back, the image it holds goes with it.
+    session_.set_before_leaving(pixel_picture_.take_down());
     draw_cost_ = Steady::now() - now;
     waiting_ = false;
     next_draw_ = now + draw_interval;
@@ -121,7 +130,8 @@ std::string TerminalDisplay::draw(const TerminalSize& size) {
         std::string out = screen_lost_ ? "\x1b[0m\x1b[2J" : "";
         screen_.forget();
         screen_lost_ = false;
-        return out + pixel_picture_.draw(shown_.memory, expand_palette(shown_.palette), picture_area(size), pixels, size);
+        return out + pixel_picture_.draw(shown_.memory, expand_palette(shown_.palette), picture_area(size), pixels, size,
+                                         colours_);
     }
     if (screen_lost_) screen_.forget();
     screen_lost_ = false;
@@ -130,7 +140,10 @@ std::string TerminalDisplay::draw(const TerminalSize& size) {
         cell_picture_.draw(shown_.memory, expand_palette(shown_.palette), picture_area(size), grid);
     else
         text_page_cells(shown_.memory, shown_.palette, grid);
-    return screen_.update(grid);
+    bring_down_colours(grid, colours_);
+    std::string out = pixel_picture_.take_down();
+    pixel_picture_.forget_shown();
+    return out + screen_.update(grid);
 }
 
 void TerminalDisplay::read_keys() {
@@ -141,7 +154,8 @@ void TerminalDisplay::read_keys() {
         return;
     }
     if (!machine_) return;
-    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().press(terminal_keystroke(bytes[i]));
+    const pc::Time release_at = terminal_release_time(machine_->now());
+    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().tap(terminal_keystroke(bytes[i]), release_at);
 }
 
 void TerminalDisplay::idle_until(Steady::time_point deadline) {

@@ -25,7 +25,8 @@ namespace host {
 
 class TerminalDisplay final : public pc::LiveDisplay {
 public:
-    // Takes the terminal; throws FrontEndError when standard output is not one.
+    // Takes the terminal; throws FrontEndError when standard output is not
+    // one. The colours are the ones asked for, or automatic.
     explicit TerminalDisplay(const TerminalSettings& settings);
     ~TerminalDisplay() override;
 
@@ -53,6 +54,7 @@ private:
     };
 
     TerminalGraphics graphics_;
+    TerminalColours colours_;
     TerminalSession session_;
     pc::Machine* machine_ = nullptr;
     FrameChange change_;

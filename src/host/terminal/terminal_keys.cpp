@@ -19,4 +19,9 @@ pc::Keystroke terminal_keystroke(unsigned char byte) {
     return pc::Keystroke{key ? pc::scan_code(*key) : std::uint8_t{0}, byte};
 }
 
+pc::Time terminal_release_time(pc::Time now) {
+    constexpr pc::Time retraces_held = 5;
+    return (now / pc::timeline::frame_period + retraces_held) * pc::timeline::frame_period;
+}
+
 }  // namespace host

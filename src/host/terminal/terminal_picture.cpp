@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "host/terminal/terminal_environment.h"
+
 namespace host {
 namespace {
 
@@ -15,17 +17,6 @@ constexpr int smallest_cell_width = 2, smallest_cell_height = 4;
 constexpr int largest_cell_width = 256, largest_cell_height = 512;
 constexpr int largest_picture_side = 4096;
 
-const char* find(const char* const* environment, std::string_view name) {
-    for (; environment && *environment; ++environment) {
-        const std::string_view entry = *environment;
-        if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=')
-            return *environment + name.size() + 1;
-    }
-    return nullptr;
-}
-
-bool starts_with(const char* text, std::string_view prefix) { return text && std::string_view(text).rfind(prefix, 0) == 0; }
-
 // Cell width over cell height; terminals that do not tell are taken as 1:2.
 double cell_ratio(const TerminalSize& size) {
     if (believable_cell_size(size))
@@ -34,8 +25,8 @@ double cell_ratio(const TerminalSize& size) {
 }
 
 const char* multiplexer(const char* const* environment) {
-    const char* term = find(environment, "TERM");
-    if (find(environment, "TMUX") || starts_with(term, "tmux")) return "tmux";
+    const char* term = environment_value(environment, "TERM");
+    if (environment_value(environment, "TMUX") || starts_with(term, "tmux")) return "tmux";
     if (starts_with(term, "screen")) return "screen";
     return nullptr;
 }
@@ -86,9 +77,9 @@ PixelModeChoice choose_pixel_mode(TerminalGraphics wanted, const TerminalSize& s
     }
     // Chosen here, not asked for: nothing to explain when it is symbols.
     if (!refused.empty()) return {};
-    const char* term = find(environment, "TERM");
-    const char* program = find(environment, "TERM_PROGRAM");
-    if (find(environment, "KITTY_WINDOW_ID") || starts_with(term, "xterm-kitty")) return {PixelMode::kitty, {}};
+    const char* term = environment_value(environment, "TERM");
+    const char* program = environment_value(environment, "TERM_PROGRAM");
+    if (environment_value(environment, "KITTY_WINDOW_ID") || starts_with(term, "xterm-kitty")) return {PixelMode::kitty, {}};
     if (starts_with(term, "foot") || starts_with(term, "mlterm") || starts_with(program, "WezTerm") ||
         starts_with(program, "mlterm"))
         return {PixelMode::sixels, {}};

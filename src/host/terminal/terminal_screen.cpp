@@ -66,14 +66,33 @@ int red_of(CellColour c) { return (c >> 16) & 0xFF; }
 int green_of(CellColour c) { return (c >> 8) & 0xFF; }
 int blue_of(CellColour c) { return c & 0xFF; }
 
-// "39" / "49", or "38;2;R;G;B" / "48;2;R;G;B".
-int colour_parameter_length(CellColour c) {
-    return c == default_colour ? 2 : 5 + digits(red_of(c)) + 1 + digits(green_of(c)) + 1 + digits(blue_of(c));
+// "39" / "49"; for the palette's first 16 "30"-"37" / "40"-"47" and
+// "90"-"97" / "100"-"107", for the rest "38;5;N" / "48;5;N"; or
+// "38;2;R;G;B" / "48;2;R;G;B".
+int colour_parameter_length(CellColour c, bool foreground) {
+    if (c == default_colour) return 2;
+    if (is_indexed(c)) {
+        const int index = palette_index(c);
+        if (index < 8) return 2;
+        if (index < 16) return foreground ? 2 : 3;
+        return 5 + digits(index);
+    }
+    return 5 + digits(red_of(c)) + 1 + digits(green_of(c)) + 1 + digits(blue_of(c));
 }
 
 void append_colour_parameter(std::string& out, CellColour c, bool foreground) {
     if (c == default_colour) {
         out += foreground ? "39" : "49";
+        return;
+    }
+    if (is_indexed(c)) {
+        const int index = palette_index(c);
+        if (index < 8)
+            out += std::to_string((foreground ? 30 : 40) + index);
+        else if (index < 16)
+            out += std::to_string((foreground ? 90 : 100) + index - 8);
+        else
+            out += (foreground ? "38;5;" : "48;5;") + std::to_string(index);
         return;
     }
     out += foreground ? "38;2;" : "48;2;";
@@ -104,7 +123,7 @@ private:
     int colour_cost(const Choice& c) const {
         const bool fg = c.fg_shows && c.fg != fg_, bg = c.bg_shows && c.bg != bg_;
         if (!fg && !bg) return 0;
-        return 3 + (fg ? colour_parameter_length(c.fg) : 0) + (bg ? colour_parameter_length(c.bg) : 0) + (fg && bg ? 1 : 0);
+        return 3 + (fg ? colour_parameter_length(c.fg, true) : 0) + (bg ? colour_parameter_length(c.bg, false) : 0) + (fg && bg ? 1 : 0);
     }
 
     Choice best(const Cell& cell, int* cost = nullptr) const {

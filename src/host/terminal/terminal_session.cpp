@@ -23,8 +23,10 @@ extern "C" void on_continue(int) { continued.store(true, std::memory_order_relax
 // Alternate screen, cursor hidden, screen cleared.
 constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
 // An escape sequence a cut picture left open is closed (string terminator),
+// and its synchronized update ended, so that what follows is shown at once;
 // then colours reset, cursor shown, main screen back.
-constexpr std::string_view leave_sequence = "\x1b\\\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view close_sequence = "\x1b\\\x1b[?2026l";
+constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 // How long the restore may wait for a terminal that does not read.
 constexpr auto restore_patience = std::chrono::milliseconds(500);
 
@@ -109,7 +111,8 @@ void TerminalSession::give_back() {
     }
     keys_ = false;
     output_.discard();
-    output_.write_within(leave_sequence, std::chrono::steady_clock::now() + restore_patience);
+    const std::string restore = std::string(close_sequence) + before_leaving_ + std::string(leave_sequence);
+    output_.write_within(restore, std::chrono::steady_clock::now() + restore_patience);
 }
 
 void TerminalSession::end() {

@@ -9,7 +9,9 @@
 #include <termios.h>
 
 #include <csignal>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/terminal/terminal_output.h"
 
@@ -43,6 +45,9 @@ public:
     // and stops the process; continued in the foreground, takes the terminal
     // again. True when the terminal was taken again, so all must be drawn anew.
     bool follow_job_control();
+    // Written each time the terminal is given back, before the rest of the
+    // restore (what takes a picture of the terminal's own memory down).
+    void set_before_leaving(std::string bytes) { before_leaving_ = std::move(bytes); }
     // A blocking write to standard output, for what is printed once the
     // terminal is given back.
     static void write(std::string_view text);
@@ -52,6 +57,7 @@ private:
     void give_back();
 
     TerminalOutput output_;
+    std::string before_leaving_;
     bool active_ = false;
     bool holds_ = false;
     bool keys_ = false;  // standard input is the terminal and in key-by-key mode

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "monitor/frame_image.h"
+#include "host/terminal/terminal_code_page.h"
 #include "pc/video_card.h"
 
 namespace host {
@@ -21,9 +22,7 @@ void text_page_cells(std::span<const std::uint8_t> page, const pc::Palette& dac,
         for (int column = 0; column < columns; ++column) {
             const std::size_t at = static_cast<std::size_t>(row * pc::text_columns + column) * 2;
             const std::uint8_t code = page[at], attribute = page[at + 1];
-            // Only the printable ASCII glyphs have a sure counterpart in a terminal's font.
-            const char32_t glyph = (code >= 0x20 && code < 0x7F) ? char32_t{code} : U' ';
-            grid.at(left + column, top + row) = {glyph, colour(attribute & 0x0F), colour((attribute >> 4) & 0x07)};
+            grid.at(left + column, top + row) = {code_page_glyph(code), colour(attribute & 0x0F), colour((attribute >> 4) & 0x07)};
         }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The 80x25 text page as character cells in their colours, centred in the
-// terminal and cut to it.
+// terminal and cut to it, each character the PC's own in Unicode.
 #include <cstdint>
 #include <span>
 

@@ -156,6 +156,11 @@ bool WindowDisplay::handle(const SDL_Event& event) {
                 presenter_.redraw();
             return false;
         case SDL_KEYDOWN: return handle_key(event.key);
+        case SDL_KEYUP:
+            // Taken even while paused, so that no key stays held once let go.
+            if (const auto keystroke = keystroke_for(event.key.keysym.scancode, 0); keystroke && machine_)
+                machine_->keyboard().release(keystroke->scan_code);
+            return false;
         default: return false;
     }
 }

@@ -21,7 +21,7 @@
   const pictureContext = picture.getContext('2d', {willReadFrequently: true});
 
   // The program's event kinds (web/page_bridge.h).
-  const KEY = 1, PAUSE = 2, RESUME = 3, HIDDEN = 4, VISIBLE = 5, STEP = 6, STOP = 7;
+  const KEY = 1, PAUSE = 2, RESUME = 3, HIDDEN = 4, VISIBLE = 5, STEP = 6, STOP = 7, KEY_UP = 8;
   const RETRACE_HZ = 25175000 / (800 * 449);
   const KEPT_PICTURES = 20000;
   // No 320x200 PCX needs more (web/picture_check.h); a bigger file is not read.
@@ -49,6 +49,7 @@
   };
 
   let current = null;      // the page object of the program that has the canvas
+  const held = new Set();  // the codes of the keys the program was told are down
   let pending = null;      // the newest picture not yet drawn
   let drawRequested = false;
   let wasm = null;         // the compiled module, shared by every instance
@@ -132,6 +133,7 @@
       accepted() {
         if (current) current.send(STOP);
         current = page;
+        held.clear();
         Object.assign(report, {ended: false, status: null, message: '', paused: false, retrace: null,
                                pictures: [], firstPictureAt: null, shows: report.shows + 1, picture: page.name});
         if (document.hidden) page.send(HIDDEN);
@@ -257,7 +259,18 @@
     }
     // A held key repeats, as the BIOS's typematic does.
     current.send(KEY, {code: event.code, modifiers: modifiers(event)});
+    held.add(event.code);
   });
+
+  function letGo(code) {
+    if (held.delete(code) && current) current.send(KEY_UP, {code});
+  }
+
+  // Only the keys the program saw go down are let go, so the page's own keys
+  // (F11, F12, Pause) never reach it.
+  addEventListener('keyup', (event) => letGo(event.code));
+  // A page that loses the keyboard hears no more releases: every key is let go.
+  addEventListener('blur', () => { for (const code of [...held]) letGo(code); });
 
   function again() { start(current.picture, current.name); }
 

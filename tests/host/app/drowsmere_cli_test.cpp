@@ -60,10 +60,17 @@ TEST(DrowsmereCommand, AKeyBeforeTheShowLeavesThePictureOneRevealFrameAndTheCred
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out.rfind("Drowsmere v0.1\n", 0), 0u) << o.out;
     const auto rows = read_csv(dir.path() / "frames" / "frames.csv");
-    ASSERT_EQ(rows.size(), 4u);
+    // The credits' 20-tick pause lasts about 78 retraces: the cursor blinks
+    // at least 4 times, each a new frame on a multiple of 16 retraces.
+    ASSERT_GE(rows.size(), 3u + 1u + 4u);
     EXPECT_EQ(rows[1][3], "13h");
     EXPECT_EQ(rows[2][3], "13h");
-    EXPECT_EQ(rows[3][3], "03h");
+    for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(rows[i][3], "03h") << "row " << i;
+    for (std::size_t i = 4; i < rows.size(); ++i) {
+        const std::uint64_t retrace = std::stoull(rows[i][1]), before = std::stoull(rows[i - 1][1]);
+        EXPECT_EQ(retrace % 16, 0u) << "row " << i;
+        EXPECT_LE(retrace - before, 16u) << "row " << i;
+    }
 }
 
 TEST(DrowsmereCommand, MissingPictureIsReportedOnStandardOutput) {

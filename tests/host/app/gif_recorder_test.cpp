@@ -73,13 +73,14 @@ TEST(GifRecorder, FramesCarryTheChangedRectangleTheirColoursAndTheirTimes) {
     const auto gif = decode_gif(path);
     ASSERT_EQ(gif.width, 640);
     ASSERT_EQ(gif.height, 400);
-    ASSERT_EQ(gif.frames.size(), 4u);
+    ASSERT_EQ(gif.frames.size(), 5u);
 
-    // Starts: retrace 1, then the retraces after ticks 1, 2 and 3; the end is tick 5.
+    // Starts: retrace 1, then the retraces after ticks 1, 2 and 3, then
+    // retrace 16, where the text cursor blinks off; the end is tick 5.
     const double start = retrace_ms;
     const std::vector<double> edges = {start, retrace_after_tick_ms(1), retrace_after_tick_ms(2), retrace_after_tick_ms(3),
-                                       5 * tick_ms};
-    for (std::size_t i = 0; i < 4; ++i) {
+                                       16 * retrace_ms, 5 * tick_ms};
+    for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(gif.frames[i].delay_cs, cs(edges[i + 1] - start) - cs(edges[i] - start)) << "frame " << i;
         EXPECT_EQ(gif.frames[i].disposal, DISPOSE_DO_NOT) << "frame " << i;
     }
@@ -114,6 +115,17 @@ TEST(GifRecorder, FramesCarryTheChangedRectangleTheirColoursAndTheirTimes) {
             }
     }
     EXPECT_EQ(at(text, 30, 50), (Rgb8{0, 0, 0})) << "the square is gone";
+    // The cursor after "Hi", in cell 2: lit in rows 14-15, then only those
+    // rows change when it goes dark.
+    for (int x = 16; x < 24; ++x) {
+        EXPECT_EQ(at(text, x, 14), (Rgb8{170, 170, 170})) << "x " << x;
+        EXPECT_EQ(at(text, x, 13), (Rgb8{0, 0, 0})) << "x " << x;
+    }
+    const auto& blink = gif.frames[4];
+    EXPECT_EQ((std::array{blink.top, blink.height}), (std::array{14, 2}));
+    EXPECT_GE(blink.left, 16);
+    EXPECT_LE(blink.left + blink.width, 24);
+    EXPECT_EQ(at(blink, 16, 14), (Rgb8{0, 0, 0}));
 }
 
 TEST(GifRecorder, PicturesThatShowNoChangeAreMergedIntoTheOneBefore) {

@@ -34,4 +34,28 @@ TEST(FrontEndOptions, TerminalAndRecordingAreChosenAsWritten) {
     }
 }
 
+TEST(FrontEndOptions, TerminalColoursAreChosenAsWrittenAndImplyTheTerminal) {
+    using host::TerminalColours;
+    struct Case {
+        std::vector<std::string> arguments;
+        TerminalColours colours;
+    };
+    const std::vector<Case> cases = {
+        {{"--terminal"}, TerminalColours::automatic},
+        {{"--terminal-colours", "16"}, TerminalColours::ansi_16},
+        {{"--terminal-colours=256"}, TerminalColours::indexed_256},
+        {{"--terminal", "--terminal-colours", "24bit"}, TerminalColours::truecolour},
+    };
+    for (const Case& c : cases) {
+        const auto r = parse_options(c.arguments);
+        ASSERT_EQ(r.error, "") << testing::PrintToString(c.arguments);
+        EXPECT_TRUE(r.options.terminal) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(r.options.terminal_colours, c.colours) << testing::PrintToString(c.arguments);
+    }
+    for (const char* bad : {"8", "24", "truecolor", ""}) {
+        const auto r = parse_options({"--terminal-colours", bad});
+        EXPECT_EQ(r.error, std::string("--terminal-colours needs 16, 256 or 24bit, not '") + bad + "'");
+    }
+}
+
 }  // namespace

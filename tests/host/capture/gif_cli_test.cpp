@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <iterator>
 #include <thread>
 
 #include "support/command_run.h"
@@ -97,10 +98,13 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
         EXPECT_TRUE(gif.frames[i].shown == expected[i].picture) << "frame " << i << " shows other colours";
     }
 
-    // The show ends 20 ticks after its credits, which a retrace shows up to one frame later.
-    ASSERT_EQ(exported.back().mode, "03h");
+    // The show ends 20 ticks after its credits, which a retrace shows up to
+    // one frame later; the frames after theirs are the cursor's blinks.
+    auto credits = exported.end();
+    while (credits != exported.begin() && std::prev(credits)->mode == "03h") --credits;
+    ASSERT_NE(credits, exported.end()) << "the credits in text mode end the run";
     using testing_support::retrace_ms, testing_support::tick_ms;
-    const double latest_end = exported.back().time_ms + 20 * tick_ms;
+    const double latest_end = credits->time_ms + 20 * tick_ms;
     const double total_ms = gif.total_cs() * 10.0;
     EXPECT_LE(total_ms, latest_end - origin + 5.0);
     EXPECT_GE(total_ms, latest_end - retrace_ms - tick_ms - origin - 5.0);

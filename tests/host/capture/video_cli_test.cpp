@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <iterator>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,8 +106,12 @@ TEST(VideoRecordCommand, EachFormatHoldsTheExportedPicturesAtTheirTimes) {
         }
 
         // The credits stay 20 ticks, counted from a tick read before the
-        // retrace that showed them.
-        const double credits = exported.pictures.back().time_ms;
+        // retrace that showed them; the pictures after theirs are the
+        // cursor's blinks.
+        auto credits_picture = exported.pictures.end();
+        while (credits_picture != exported.pictures.begin() && std::prev(credits_picture)->mode == "03h") --credits_picture;
+        ASSERT_NE(credits_picture, exported.pictures.end()) << "the credits in text mode end the run";
+        const double credits = credits_picture->time_ms;
         EXPECT_LE(video.duration_ms, credits + 20 * tick_ms - origin + 1.0);
         EXPECT_GE(video.duration_ms, credits - retrace_ms + 19 * tick_ms - origin - 1.0);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/terminal/terminal_keys.h"
+#include "support/vga_timing.h"
 
 namespace {
 
@@ -27,6 +28,21 @@ TEST(TerminalKeys, EachByteIsItsCharacterWithTheScanCodeOfTheKeyThatTypesIt) {
         EXPECT_EQ(typed.scan_code, c.scan) << "byte " << int{c.byte};
         EXPECT_EQ(typed.ascii, c.byte) << "the character is passed on as typed";
     }
+}
+
+// The terminal hears no releases: a byte's key is let go at the start of the
+// fifth retrace after it came, 4 to 5 frames (57-71 ms) later.
+TEST(TerminalKeys, AByteIsAPressReleasedAtTheFifthRetraceAfterIt) {
+    constexpr pc::Time frame = testing_support::retrace_units;
+    const struct {
+        pc::Time now, released;
+    } cases[] = {
+        {0, 5 * frame}, {1, 5 * frame}, {frame - 1, 5 * frame}, {frame, 6 * frame}, {10 * frame + 7, 15 * frame},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::terminal_release_time(c.now), c.released) << c.now;
+    const double held_ms = static_cast<double>(host::terminal_release_time(frame - 1) - (frame - 1)) /
+                           static_cast<double>(testing_support::units_per_second) * 1000.0;
+    EXPECT_GT(held_ms, testing_support::tick_ms) << "a program that looks once a tick sees it";
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(TerminalTextPage, IsCharactersInTheirColoursCentredAndCut) {
     const std::string line = "Not bad";
     for (std::size_t i = 0; i < line.size(); ++i) page[(2 * 80 + i) * 2] = static_cast<std::uint8_t>(line[i]);
     page[(2 * 80 + 3) * 2 + 1] = 0x1E;  // yellow on blue
-    page[(3 * 80) * 2] = 0xDB;          // a block glyph a terminal font may not have
+    page[(3 * 80) * 2] = 0xDB;          // the PC's full block
     pc::Palette palette{};
     palette[7] = {42, 42, 42};
     palette[1] = {0, 0, 42};
@@ -179,7 +179,7 @@ TEST(TerminalTextPage, IsCharactersInTheirColoursCentredAndCut) {
     EXPECT_EQ(wide.at(12, 4), (Cell{U't', grey, black}));
     EXPECT_EQ(wide.at(13, 4), (Cell{U' ', light_yellow, dark_blue}));
     EXPECT_EQ(wide.at(14, 4), (Cell{U'b', grey, black}));
-    EXPECT_EQ(wide.at(10, 5), (Cell{U' ', grey, black}));
+    EXPECT_EQ(wide.at(10, 5), (Cell{U'\u2588', grey, black}));
     EXPECT_EQ(wide.at(9, 4), Cell{});
     EXPECT_EQ(wide.at(90, 4), Cell{});
     EXPECT_EQ(wide.at(10, 1), Cell{});

@@ -8,7 +8,12 @@
 # it from the layers' own lists.
 set -euo pipefail
 cxx=$1
-table=$2
+table=$(realpath "$2")
+# Standard input's includes are looked for in the current folder first:
+# an empty one, so that only the include path decides.
+empty=$(mktemp -d)
+trap 'rmdir "$empty"' EXIT
+cd "$empty"
 
 declare -A sees header path
 layers=()

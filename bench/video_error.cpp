@@ -4,8 +4,8 @@
 // Prints "MEAN WORST", or says why the two do not match.
 #include <cstdio>
 
-#include "host/exported_frames.h"
-#include "host/video_decoded.h"
+#include "support/exported_frames.h"
+#include "support/video_decoded.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

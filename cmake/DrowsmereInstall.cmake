@@ -5,8 +5,9 @@
 #   bin/drowsmere, bin/toolkit-tour          the programs
 #   share/drowsmere/                         their pictures (--dir)
 #   include/drowsmere/toolkit.h, program.h   the public headers, and
-#   include/drowsmere/{toolkit,pc}/          the ones they include
-#   lib/libdrowsmere_{pc,toolkit,host}.a     the libraries
+#   include/drowsmere/{toolkit,pc,run}/      the ones they include
+#   lib/libdrowsmere_{pc,toolkit,host}.a     the libraries (host: the process
+#   lib/libdrowsmere_{monitor,host_*}.a       entry), and the parts it links
 #   lib/cmake/Drowsmere/                     find_package(Drowsmere)
 #   lib/pkgconfig/drowsmere.pc               pkg-config drowsmere
 #   share/man/man6/, man1/                   the programs' manual pages
@@ -27,31 +28,31 @@ endfunction()
 _drowsmere_link_public(toolkit toolkit.h ${PROJECT_SOURCE_DIR}/src/toolkit/toolkit.h)
 _drowsmere_link_public(toolkit toolkit ${PROJECT_SOURCE_DIR}/src/toolkit)
 _drowsmere_link_public(toolkit pc ${PROJECT_SOURCE_DIR}/src/pc)
-_drowsmere_link_public(host program.h ${PROJECT_SOURCE_DIR}/src/host/program.h)
+_drowsmere_link_public(host program.h ${PROJECT_SOURCE_DIR}/src/host/app/program.h)
 target_include_directories(drowsmere_toolkit PUBLIC $<BUILD_INTERFACE:${public}/toolkit>)
-target_include_directories(drowsmere_host PUBLIC $<BUILD_INTERFACE:${public}/host>)
+target_include_directories(drowsmere_host_app PUBLIC $<BUILD_INTERFACE:${public}/host>)
 # Installed, the headers' own includes ("toolkit/...", "pc/...") resolve
 # from include/drowsmere.
 # The headers are C++20; a program that links the toolkit is compiled as such.
 target_compile_features(drowsmere_toolkit PUBLIC cxx_std_20)
-foreach(layer pc toolkit host)
+foreach(layer pc toolkit host_app)
   target_include_directories(drowsmere_${layer} PUBLIC
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/drowsmere>)
-  set_target_properties(drowsmere_${layer} PROPERTIES EXPORT_NAME ${layer})
 endforeach()
 
-install(FILES src/toolkit/toolkit.h src/host/program.h
+install(FILES src/toolkit/toolkit.h src/host/app/program.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere COMPONENT dev)
 install(DIRECTORY src/toolkit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/toolkit COMPONENT dev
         FILES_MATCHING PATTERN "*.h" PATTERN "toolkit.h" EXCLUDE)
 install(FILES src/pc/hardware_numbers.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/pc COMPONENT dev)
+install(FILES src/run/program_info.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/run COMPONENT dev)
 
 # --- libraries and the CMake package ----------------------------------------
 # A library of the project's own that one of these links (a piece split out
 # of the host, say) joins them: set_property(GLOBAL APPEND PROPERTY
 # DROWSMERE_EXPORTED_LIBRARIES target).
 get_property(exported_more GLOBAL PROPERTY DROWSMERE_EXPORTED_LIBRARIES)
-install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host ${exported_more} EXPORT DrowsmereTargets
+install(TARGETS drowsmere_pc drowsmere_toolkit drowsmere_host_app ${exported_more} EXPORT DrowsmereTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(EXPORT DrowsmereTargets NAMESPACE Drowsmere:: DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR} COMPONENT dev)
 
@@ -70,8 +71,14 @@ get_property(libs GLOBAL PROPERTY DROWSMERE_PC_LIBS)
 list(JOIN requires " " DROWSMERE_PC_REQUIRES)
 list(JOIN libs " " DROWSMERE_PC_LIBS)
 # Our own libraries, each before the ones it needs.
-set(own drowsmere_host ${exported_more} drowsmere_toolkit drowsmere_pc)
-list(TRANSFORM own PREPEND "-l")
+set(own)
+foreach(library drowsmere_host_app ${exported_more} drowsmere_toolkit drowsmere_pc)
+  get_target_property(file_name ${library} OUTPUT_NAME)
+  if(NOT file_name)
+    set(file_name ${library})
+  endif()
+  list(APPEND own -l${file_name})
+endforeach()
 list(JOIN own " " DROWSMERE_PC_OWN_LIBS)
 string(REGEX REPLACE "[^/]+" ".." DROWSMERE_PC_UP "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 configure_file(cmake/drowsmere.pc.in ${PROJECT_BINARY_DIR}/drowsmere.pc @ONLY)
@@ -123,7 +130,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the programs use, as dpkg-shlibdeps (dpkg-dev) finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# And the ones loaded only when needed, which it cannot see (src/host).
+# And the ones loaded only when needed, which it cannot see (src/host/capture).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DROWSMERE_LOADED_PACKAGES}")
 # The libraries are static: a program built on them needs the development
 # files of what they link.

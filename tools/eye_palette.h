@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 
 namespace drowsmere::tools {
 

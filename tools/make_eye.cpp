@@ -7,7 +7,7 @@
 #include "tools/eye_lashes.h"
 #include "tools/eye_palette.h"
 #include "tools/eye_scene.h"
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 #include "tools/tone_canvas.h"
 
 namespace {

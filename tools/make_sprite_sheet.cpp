@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 #include "tools/sprite_art.h"
 #include "tools/sprite_canvas.h"
 

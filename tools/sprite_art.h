@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 #include "tools/sprite_canvas.h"
 
 namespace drowsmere::tools {

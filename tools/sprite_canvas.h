@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 
 namespace drowsmere::tools {
 

@@ -12,8 +12,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "host/front_end_error.h"
-#include "host/output_file.h"
+#include "host/base/front_end_error.h"
+#include "host/base/output_file.h"
 #include "picture/bad_picture.h"
 #include "picture/convert_picture.h"
 #include "picture/converter_options.h"

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 
 namespace drowsmere::picture {
 

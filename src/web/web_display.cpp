@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "pc/machine.h"
 #include "web/page_bridge.h"
 #include "web/web_keys.h"
@@ -62,15 +62,7 @@ void WebDisplay::scan_out(const pc::ScanOut& frame) {
 
 void WebDisplay::present(const pc::ScanOut& frame) {
     const host::IndexedImage image = host::frame_image(frame);
-    rgba_.resize(image.pixels.size() * 4);
-    auto out = rgba_.begin();
-    for (const std::uint8_t index : image.pixels) {
-        const host::Rgb8 colour = image.palette[index];
-        *out++ = colour.red;
-        *out++ = colour.green;
-        *out++ = colour.blue;
-        *out++ = 0xFF;
-    }
+    host::rgba_pixels(image, rgba_);
     page::present(frame.retrace, clock_.due_ms(frame.time), image.width, image.height, rgba_);
 }
 

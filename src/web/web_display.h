@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/frame_change.h"
+#include "monitor/frame_change.h"
 #include "pc/display.h"
 #include "web/page_clock.h"
 

@@ -7,14 +7,36 @@
 
 #include "pc/machine.h"
 #include "pc/video_card.h"
+#include "run/run_to_end.h"
 #include "show/show.h"
 #include "tour/tour.h"
 #include "web/page_bridge.h"
 #include "web/picture_check.h"
 #include "web/web_display.h"
 
+namespace {
+
+// The page's programs, named as on the command line, and the picture file
+// each reads; the first is the one the page plays unless it names another.
+// Both end through the DOS exit call, as their process entries say.
+int show_entry() { show::main(); }
+int tour_entry() { tour::main(); }
+
+struct PageProgram {
+    drowsmere::ProgramInfo program;
+    const char* picture;
+};
+const PageProgram programs[] = {
+    {{"drowsmere", "", "Drowsmere", &show_entry}, "eye.dat"},
+    {{"toolkit-tour", "", "Drowsmere toolkit tour", &tour_entry}, "sprites.pcx"},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const bool tour = argc > 1 && std::string_view(argv[1]) == "toolkit-tour";
+    const PageProgram* chosen = &programs[0];
+    for (const auto& other : programs)
+        if (argc > 1 && std::string_view(argv[1]) == other.program.name) chosen = &other;
     pc::MachineConfig config;
     config.current_directory = "/";
     pc::Machine machine(config);
@@ -23,7 +45,7 @@ int main(int argc, char** argv) {
             web::page::picture_refused(problem);
             return 0;
         }
-        machine.files().mount_in_memory(tour ? "sprites.pcx" : "eye.dat", std::move(*picture));
+        machine.files().mount_in_memory(chosen->picture, std::move(*picture));
     }
     web::page::picture_accepted();
     web::WebDisplay display(web::page::now_ms());
@@ -33,12 +55,7 @@ int main(int argc, char** argv) {
     });
     pc::Boot boot(machine);
     try {
-        if (tour)
-            tour::main();
-        else
-            show::main();
-    } catch (const pc::ProgramExit& exit) {
-        display.finish(exit.status);
+        run::run_to_end(machine, chosen->program);
     } catch (const pc::ProgramStopped&) {
         display.abandon();
     }

@@ -7,6 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-test}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target drowsmere_tests -j"$(nproc)"
-DROWSMERE_RENEW_GOLDEN=1 "$build/tests/drowsmere_tests" --gtest_filter='Golden*'
+cmake --build "$build" --target drowsmere_show_tests -j"$(nproc)"
+DROWSMERE_RENEW_GOLDEN=1 "$build/tests/drowsmere_show_tests" --gtest_filter='Golden*'
 git -C "$root" status --short -- tests/data

@@ -1,40 +1,37 @@
 #!/usr/bin/env bash
 # Each layer sees its own headers and those of the layers below it, and no
 # others: an include that climbs (or reaches sideways) does not compile.
-# Usage: check_layer_includes.sh CXX LAYER INCLUDE_DIRS [LAYER INCLUDE_DIRS...]
-# where INCLUDE_DIRS is the layer's include path as its library hands it on,
-# separated by colons.
+# Usage: check_layer_includes.sh CXX TABLE
+# where TABLE has a line for each layer, its fields split by tabs: the
+# layer, a header of its own, the layers it sees (split by spaces) and its
+# include path as its library hands it on (split by colons). The build writes
+# it from the layers' own lists.
 set -euo pipefail
 cxx=$1
-shift
+table=$(realpath "$2")
+# Standard input's includes are looked for in the current folder first:
+# an empty one, so that only the include path decides.
+empty=$(mktemp -d)
+trap 'rmdir "$empty"' EXIT
+cd "$empty"
 
-# The layers below each one, as the program is meant to be built.
-declare -A sees=(
-    [pc]="pc"
-    [toolkit]="pc toolkit"
-    [effects]="pc toolkit effects"
-    [show]="pc toolkit effects show"
-    [tour]="pc toolkit tour"
-    [host]="pc host"
-)
-# A header of each layer that stands on its own.
-declare -A header=(
-    [pc]="pc/timeline.h"
-    [toolkit]="toolkit/random.h"
-    [effects]="effects/wobble.h"
-    [show]="show/show.h"
-    [tour]="tour/tour.h"
-    [host]="host/program.h"
-)
+declare -A sees header path
+layers=()
+while IFS=$'\t' read -r layer own seen dirs; do
+    [[ -n "$layer" ]] || continue
+    layers+=("$layer")
+    header[$layer]=$own
+    sees[$layer]=$seen
+    path[$layer]=$dirs
+done <"$table"
+((${#layers[@]} > 1)) || { echo "FAIL: the table names fewer than two layers"; exit 1; }
 
 failures=0
-while (($# >= 2)); do
-    layer=$1
-    IFS=: read -r -a dirs <<<"$2"
-    shift 2
+for layer in "${layers[@]}"; do
+    IFS=: read -r -a dirs <<<"${path[$layer]}"
     flags=()
     for dir in "${dirs[@]}"; do [[ -n "$dir" ]] && flags+=("-I$dir"); done
-    for other in "${!header[@]}"; do
+    for other in "${layers[@]}"; do
         expected=fails
         [[ " ${sees[$layer]} " == *" $other "* ]] && expected=compiles
         if printf '#include "%s"\n' "${header[$other]}" | "$cxx" -std=c++20 -fsyntax-only -x c++ - "${flags[@]}" 2>/dev/null; then
@@ -48,5 +45,5 @@ while (($# >= 2)); do
         fi
     done
 done
-((failures == 0)) && echo "every layer sees only itself and the layers below it"
+((failures == 0)) && echo "each of the ${#layers[@]} layers sees only itself and the layers below it"
 exit $((failures > 0))

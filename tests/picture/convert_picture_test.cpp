@@ -15,7 +15,7 @@
 #include "support/guest_run.h"
 #include "support/sample_pictures.h"
 #include "toolkit/picture.h"
-#include "tools/pcx_writer.h"
+#include "tools/pcx/pcx_writer.h"
 
 namespace picture = drowsmere::picture;
 

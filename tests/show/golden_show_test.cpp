@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "host/frame_image.h"
+#include "monitor/frame_image.h"
 #include "pc/machine.h"
 #include "pc/text_cursor.h"
 #include "show/show.h"

@@ -1,0 +1,11 @@
+#include "host/app/program.h"
+
+#include "host/app/run_program.h"
+
+namespace drowsmere {
+
+int program_main(const ProgramInfo& program, int argc, char** argv) {
+    return host::program_main(program, argc, argv);
+}
+
+}  // namespace drowsmere

@@ -1,0 +1,291 @@
+#include "host/app/run_program.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "host/app/front_ends.h"
+#include "host/app/output_checks.h"
+#include "host/base/front_end_error.h"
+#include "host/base/output_file.h"
+#include "host/base/standard_streams.h"
+#include "pc/hardware_numbers.h"
+#include "pc/machine.h"
+#include "run/run_to_end.h"
+
+namespace host {
+namespace {
+
+// The last stop signal, for the time before the machine runs, when no
+// platform call is there to see the request.
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int signal) {
+    stop_signal = signal;
+    pc::request_stop(status_interrupted_base + signal);
+}
+
+void install_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a sleeping wait or a blocked write wakes at once.
+    // A broken pipe asks for the stop at every write that meets it, so that
+    // our own last line to that pipe cannot end the process half-way.
+    action.sa_flags = 0;
+    sigaction(SIGPIPE, &action, nullptr);
+    // The others are one-shot: should the program be stuck where no platform
+    // call comes (a write that never returns), a second signal ends the
+    // process the default way.
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) sigaction(signal, &action, nullptr);
+}
+
+void report(const Program& program, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program.name, message.c_str());
+}
+
+// The one line for a failure nothing else caught: a path the system would
+// not look at names itself and the reason.
+std::string describe(const std::exception& error) {
+    if (const auto* path_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        if (!path_error->path1().empty())
+            return "cannot use " + path_error->path1().string() + ": " + path_error->code().message();
+        // No path to name: the library's own words say what it was doing
+        // ("cannot get current path: ...").
+        std::string what = path_error->what();
+        constexpr std::string_view prefix = "filesystem error: ";
+        if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());
+        return what;
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
+    return error.what();
+}
+
+// What a run that was stopped leaves unwritten, for the one line it ends with
+// (the window's pacing log too, where the window's own end stopped it).
+// A recording written through (to standard output, a device) has gone out
+// as far as it got.
+std::string unwritten_outputs(const Options& options, bool with_pacing_log = false) {
+    std::string names;
+    int count = 0;
+    auto add = [&](const std::string& name) {
+        names += (count++ == 0 ? "" : " and ") + name;
+    };
+    std::string cut_short;
+    if (options.record_file) {
+        if (output_target(*options.record_file) == OutputTarget::file) add(options.record_file->string());
+        else cut_short = "the recording to " + output_name(*options.record_file) + " was cut short";
+    }
+    if (options.frames_dir) add("the frames in " + options.frames_dir->string());
+    if (with_pacing_log && options.pacing_log && output_target(*options.pacing_log) == OutputTarget::file)
+        add(options.pacing_log->string());
+    if (count == 0) return cut_short;
+    names += (count == 1 && !options.frames_dir ? " was" : " were") + std::string(" not written");
+    return cut_short.empty() ? names : cut_short + " and " + names;
+}
+
+// The program's text, where standard output carries an output of the run.
+void write_to_standard_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::string signal_name(int signal) {
+    if (const char* abbreviation = sigabbrev_np(signal)) return std::string("SIG") + abbreviation;
+    return "signal " + std::to_string(signal);
+}
+
+// One line for a run that did not reach its end: why, and what it did not
+// write. Closing the window is the user's own doing and needs saying only
+// when it cost an output.
+void report_stop(const Program& program, const Options& options, int status) {
+    const std::string unwritten = unwritten_outputs(options);
+    if (status > status_interrupted_base) {
+        report(program, "stopped by " + signal_name(status - status_interrupted_base) +
+                            (unwritten.empty() ? "" : ", so " + unwritten));
+    } else if (!unwritten.empty()) {
+        report(program, std::string(status == status_window_closed ? "the window was closed" : "stopped") +
+                            " before the program ended, so " + unwritten);
+    }
+}
+
+// The run the desktop's loss ends, as far as it has come: a window can lose
+// its desktop before the machine runs, while it runs, and once it has ended.
+struct RunUnderWay {
+    const Program& program;
+    const Options& options;
+    std::vector<std::unique_ptr<pc::Display>>* displays = nullptr;  // once the machine runs them
+    bool ended = false;  // every display finished
+};
+RunUnderWay* the_run = nullptr;
+
+// Nothing of ours may run through the desktop library's frames, so the run
+// ends here, as a stop would end it: outputs not yet finished are removed,
+// and one line says why and what was not written. The displays' own lines
+// about it are kept quiet: this one says it all.
+[[noreturn]] void end_for_lost_desktop(const std::string& what) {
+    std::string outputs;
+    if (the_run && the_run->displays && !the_run->ended) {
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        for (auto& display : *the_run->displays) display->abandon();
+        std::fflush(stderr);
+        if (saved >= 0) dup2(saved, STDERR_FILENO);
+        if (const std::string unwritten = unwritten_outputs(the_run->options, true); !unwritten.empty())
+            outputs = ", so " + unwritten;
+    }
+    std::fflush(stdout);
+    if (the_run)
+        std::fprintf(stderr, "%s: %s%s\n", the_run->program.name, what.c_str(), outputs.c_str());
+    else
+        std::fprintf(stderr, "%s\n", what.c_str());
+    _exit(status_front_end);
+}
+
+}  // namespace
+
+int run_program(const Program& program, const Options& options) {
+    // Taken before the front ends make their working files, so that a
+    // signal from here on ends the run the one way, their files removed.
+    const pc::StopRequestScope stop_request_scope;
+    stop_signal = 0;
+    install_stop_signals();
+
+    RunUnderWay run{program, options};
+    the_run = &run;
+    struct Forget {
+        ~Forget() { the_run = nullptr; }
+    } forget;
+
+    FrontEnds ends;
+    try {
+        ends = make_front_ends(options, program.name, program.title ? program.title : "", end_for_lost_desktop);
+    } catch (const std::exception& error) {
+        if (stop_signal != 0) {
+            report_stop(program, options, status_interrupted_base + stop_signal);
+            return status_interrupted_base + stop_signal;
+        }
+        report(program, describe(error));
+        return status_front_end;
+    }
+    auto& displays = ends.displays;
+
+    pc::MachineConfig config;
+    config.real_time = ends.real_time();
+    config.conventional_memory = options.memory_kib * 1024;
+    config.tick_start = options.tick_start;
+    config.current_directory = options.dos_dir;
+
+    pc::Machine machine(config);
+    if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
+    for (auto& display : displays) machine.attach(*display);
+    machine.set_live_display(ends.live);
+    for (const ScheduledKey& scheduled : options.scheduled_keys) {
+        const pc::Time at = pc::timeline::from_seconds(scheduled.seconds);
+        if (scheduled.release)
+            machine.keyboard().schedule_release(at, pc::scan_code(scheduled.key));
+        else
+            machine.keyboard().schedule(at, pc::keystroke(scheduled.key));
+    }
+
+    pc::Boot boot(machine);
+    run.displays = &displays;
+
+    auto abandon_all = [&] {
+        run.ended = true;
+        for (auto& display : displays) display->abandon();
+    };
+    auto stopped_with = [&](int status) {
+        abandon_all();
+        report_stop(program, options, status);
+        std::fflush(stdout);
+        return status;
+    };
+    int status = 0;
+    try {
+        status = run::run_to_end(machine, program);
+        run.ended = true;
+        if (ends.after_end) status = ends.after_end(status);
+    } catch (const pc::ProgramStopped& stopped) {
+        return stopped_with(stopped.status);
+    } catch (const std::exception& error) {
+        // A front end that could not do its work (FrontEndError), or a path
+        // or an allocation that failed on the way. A signal that broke a
+        // front end's write is the reason the run ended, not a fault of the
+        // front end.
+        try {
+            machine.check_stop();
+        } catch (const pc::ProgramStopped& stopped) {
+            return stopped_with(stopped.status);
+        }
+        abandon_all();
+        report(program, describe(error));
+        return status_front_end;
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+namespace {
+
+int parse_and_run(const Program& program, int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParseResult parsed = parse_options(arguments);
+    if (!parsed.error.empty()) {
+        report(program, parsed.error);
+        return status_usage;
+    }
+    if (parsed.options.show_help) {
+        std::fputs(usage_text(program.name).c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.show_version) {
+        std::printf("%s %s\n", program.name, program.version);
+        return 0;
+    }
+    if (std::error_code error; !std::filesystem::is_directory(parsed.options.dos_dir, error)) {
+        report(program, "--dir: " + parsed.options.dos_dir.string() + " is not a folder" +
+                            (error ? " (" + error.message() + ")" : ""));
+        return status_usage;
+    }
+    if (const std::string refusal = check_outputs(parsed.options); !refusal.empty()) {
+        report(program, refusal);
+        return status_usage;
+    }
+    if (const std::string missing = missing_front_end_message(parsed.options); !missing.empty()) {
+        report(program, missing);
+        return status_usage;
+    }
+    return run_program(program, parsed.options);
+}
+
+}  // namespace
+
+int program_main(const Program& program, int argc, char** argv) {
+    // Said where it can be: standard error may be the one that is missing.
+    if (!open_missing_standard_streams()) {
+        report(program, "cannot open /dev/null for a missing standard input, output or error");
+        return status_front_end;
+    }
+    // Whatever escapes a front end is still one line and a status of ours,
+    // never an abort: a path the system would not look at names itself.
+    try {
+        return parse_and_run(program, argc, argv);
+    } catch (const std::exception& error) {
+        report(program, describe(error));
+        return status_front_end;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+#include "host/capture/gif_recorder.h"
+
+
+#include "host/base/front_end_error.h"
+#include "host/capture/video_formats.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+
+// A GIF delay is a 16-bit count of centiseconds.
+constexpr int max_delay_cs = 65'535;
+
+}  // namespace
+
+GifRecorder::GifRecorder(std::filesystem::path path, std::string program_name)
+    : path_(std::move(path)), program_name_(std::move(program_name)), writer_(std::make_unique<GifWriter>(path_)) {}
+
+GifRecorder::~GifRecorder() { discard(); }
+
+void GifRecorder::attached(pc::Machine& machine) { machine_ = &machine; }
+
+void GifRecorder::scan_out(const pc::ScanOut& frame) {
+    if (!writer_ || !change_.changed(frame)) return;
+    ScaledPicture picture(frame_image(frame));
+    // A new palette or new bytes can still show the very same colours.
+    if (held_ && picture.looks_like(*held_)) return;
+    last_time_ = frame.time;
+    if (const std::optional<int> delay = pacing_.arrive(frame.time)) write_held(*delay);
+    held_.emplace(std::move(picture));
+}
+
+void GifRecorder::write_held(int delay_cs) {
+    if (frames_written_ == 0) writer_->begin(held_->palette());
+    GifRect rect = canvas_.changed_rect(*held_);
+    // A frame that was replaced by one showing what is already there still
+    // has to take up its time.
+    if (rect.empty()) rect = {0, 0, 1, 1};
+    for (;;) {
+        const int part = std::min(delay_cs, max_delay_cs);
+        int transparent = -1;
+        const std::vector<std::uint8_t> pixels = canvas_.frame_pixels(*held_, rect, transparent);
+        writer_->put_frame(held_->palette(), rect, pixels, transparent, part);
+        ++frames_written_;
+        canvas_.paint(*held_, rect);
+        delay_cs -= part;
+        if (delay_cs == 0) break;
+        rect = {0, 0, 1, 1};
+    }
+}
+
+void GifRecorder::finish(int) { finish_at(machine_ ? machine_->now() : last_time_); }
+
+void GifRecorder::finish_at(pc::Time end) {
+    if (!writer_) return;
+    if (!held_) {
+        discard();
+        say_nothing_recorded(program_name_, path_);
+        return;
+    }
+    try {
+        write_held(pacing_.end(end));
+        held_.reset();
+        writer_->close();
+        writer_.reset();
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+void GifRecorder::abandon() { discard(); }
+
+// The writer's working file goes with it.
+void GifRecorder::discard() { writer_.reset(); }
+
+}  // namespace host

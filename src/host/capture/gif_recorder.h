@@ -1,0 +1,61 @@
+#pragma once
+// --record FILE.gif: the whole run as one animated GIF. Each frame carries the
+// colours the monitor showed (its own colour table where it differs from the
+// first frame's), is timed from the retrace timeline, and covers only the
+// rectangle that changed since the frame before. The file is written under a
+// working name of its own (an OutputFile) and takes its name only once the
+// program has ended, so a file by that name is always a complete recording.
+// A device or standard output is written as the recording goes (a GIF is
+// written strictly forward).
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/capture/gif_canvas.h"
+#include "host/capture/gif_file.h"
+#include "host/capture/gif_pacing.h"
+#include "monitor/frame_change.h"
+#include "pc/display.h"
+
+namespace host {
+
+class GifRecorder final : public pc::Display {
+public:
+    // Creates the working file; throws FrontEndError when it cannot, before
+    // anything has run. `program_name` starts what it says on standard error.
+    explicit GifRecorder(std::filesystem::path path, std::string program_name = "drowsmere");
+    ~GifRecorder() override;
+
+    void attached(pc::Machine& machine) override;
+    void scan_out(const pc::ScanOut& frame) override;
+    // Writes the last frame, lasting until the machine's present time.
+    void finish(int status) override;
+    // Removes the working file, quietly: the process says in one line why
+    // the run ended and what it did not write.
+    void abandon() override;
+
+    // The same, with the end of the run given (for a recorder with no machine).
+    void finish_at(pc::Time end);
+
+    // Empty once the recording is finished or given up.
+    std::filesystem::path working_path() const { return writer_ ? writer_->working_path() : std::filesystem::path(); }
+    int frames_written() const { return frames_written_; }
+
+private:
+    void write_held(int delay_cs);
+    void discard();
+
+    std::filesystem::path path_;
+    std::string program_name_;
+    std::unique_ptr<GifWriter> writer_;
+    pc::Machine* machine_ = nullptr;
+    FrameChange change_;
+    GifPacing pacing_;
+    GifCanvas canvas_;
+    std::optional<ScaledPicture> held_;  // shown from its start until the next frame is known
+    pc::Time last_time_ = 0;
+    int frames_written_ = 0;
+};
+
+}  // namespace host

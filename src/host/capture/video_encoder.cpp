@@ -1,0 +1,422 @@
+#include "host/capture/video_encoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+#include <string>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "host/base/front_end_error.h"
+#include "host/capture/video_libraries.h"
+
+namespace host {
+namespace {
+
+// One retrace: 800 x 449 dots of 1/25,175,000 s, reduced.
+constexpr AVRational retrace_time_base{1796, 125875};
+constexpr int dot_clock_hz = 25'175'000;
+constexpr int io_buffer_size = 1 << 16;
+
+std::string av_message(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+struct FormatChoice {
+    const char* muxer;
+    const char* encoder;
+    AVPixelFormat pixels;
+    bool lossy;
+};
+
+FormatChoice choice_for(RecordFormat format) {
+    switch (format) {
+        case RecordFormat::mp4: return {"mp4", "libx264", AV_PIX_FMT_YUV420P, true};
+        case RecordFormat::webm: return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, true};
+        case RecordFormat::mkv: return {"matroska", "libx264rgb", AV_PIX_FMT_RGB24, false};
+        case RecordFormat::apng: return {"apng", "apng", AV_PIX_FMT_RGB24, false};
+        case RecordFormat::gif: break;
+    }
+    throw FrontEndError("a GIF is not written through the video encoder");
+}
+
+// The file's descriptor as libavformat's output, so that every byte goes
+// through OutputFile's checked writes (a full disk is one clear line).
+struct FileSink {
+    OutputFile* file = nullptr;
+    std::string failure;  // the first write error, as OutputFile put it
+};
+
+int write_to_file(void* opaque, std::uint8_t* data, int size) {
+    auto* sink = static_cast<FileSink*>(opaque);
+    if (!sink->failure.empty()) return AVERROR(EIO);
+    try {
+        sink->file->write(std::as_bytes(std::span(data, static_cast<std::size_t>(size))));
+    } catch (const FrontEndError& error) {
+        sink->failure = error.what();
+        return AVERROR(EIO);
+    }
+    return size;
+}
+
+std::int64_t seek_descriptor(int fd, std::int64_t offset, int whence) {
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? status.st_size : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, offset, whence);
+    return at < 0 ? AVERROR(errno) : at;
+}
+
+std::int64_t seek_file(void* opaque, std::int64_t offset, int whence) {
+    return seek_descriptor(static_cast<FileSink*>(opaque)->file->descriptor(), offset, whence);
+}
+
+// MP4's moov box goes in front of the pictures once they are written
+// ("faststart"), so that a player can start before it has the whole file;
+// the muxer reads back what it wrote for that. It gets the working file
+// again, read-only, and only if it is still the very file we created.
+struct ReadBack {
+    int fd = -1;
+};
+
+int read_descriptor(void* opaque, std::uint8_t* data, int size) {
+    for (;;) {
+        const ssize_t got = ::read(static_cast<ReadBack*>(opaque)->fd, data, static_cast<std::size_t>(size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return AVERROR(errno);
+        return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+    }
+}
+
+std::int64_t seek_read_back(void* opaque, std::int64_t offset, int whence) {
+    return seek_descriptor(static_cast<ReadBack*>(opaque)->fd, offset, whence);
+}
+
+bool same_file(int a, int b) {
+    struct stat first {}, second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+int open_read_back(AVFormatContext* context, AVIOContext** pb, const char* url, int flags, AVDictionary**) {
+    auto* sink = static_cast<FileSink*>(context->opaque);
+    if ((flags & AVIO_FLAG_WRITE) != 0 || sink->file->working_path() != url) return AVERROR(EPERM);
+    auto back = std::make_unique<ReadBack>();
+    back->fd = ::open(url, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (back->fd < 0) return AVERROR(errno);
+    if (!same_file(back->fd, sink->file->descriptor())) {
+        ::close(back->fd);
+        return AVERROR(EPERM);
+    }
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
+    *pb = buffer ? video_libraries().avio_alloc_context(buffer, io_buffer_size, 0, back.get(), read_descriptor, nullptr, seek_read_back)
+                 : nullptr;
+    if (!*pb) {
+        av_free(buffer);
+        ::close(back->fd);
+        return AVERROR(ENOMEM);
+    }
+    back.release();
+    return 0;
+}
+
+int close_read_back(AVFormatContext*, AVIOContext* pb) {
+    if (!pb) return 0;
+    auto* back = static_cast<ReadBack*>(pb->opaque);
+    ::close(back->fd);
+    delete back;
+    av_freep(&pb->buffer);
+    video_libraries().avio_context_free(&pb);
+    return 0;
+}
+
+void set_option(void* object, const char* name, const std::string& value) {
+    if (const int error = av_opt_set(object, name, value.c_str(), AV_OPT_SEARCH_CHILDREN); error < 0)
+        throw FrontEndError(std::string("the video encoder refused ") + name + "=" + value + ": " + av_message(error));
+}
+
+}  // namespace
+
+struct VideoEncoder::Impl {
+    OutputFile& file;
+    RecordFormat format;
+    FormatChoice choice;
+    FileSink sink;
+    AVFormatContext* muxer = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    std::uint64_t first_retrace = 0;
+    pc::Time first_time = 0;
+    bool started = false;
+    // Every picture's start in the codec's time base, to give each packet
+    // its length up to the next picture, whatever order packets come in.
+    std::set<std::int64_t> starts;
+    std::int64_t end_in_stream = 0;
+    bool pending = false;  // `frame` holds a picture not yet sent
+
+    Impl(OutputFile& f, RecordFormat fmt) : file(f), format(fmt), choice(choice_for(fmt)) { sink.file = &file; }
+
+    ~Impl() {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        // Anything of theirs was made after the libraries were loaded; with
+        // nothing, they may never have been.
+        if (!packet && !codec && !muxer) return;
+        const VideoLibraries& calls = video_libraries();
+        calls.av_packet_free(&packet);
+        calls.avcodec_free_context(&codec);
+        if (muxer) {
+            if (muxer->pb) {
+                av_freep(&muxer->pb->buffer);
+                calls.avio_context_free(&muxer->pb);
+            }
+            calls.avformat_free_context(muxer);
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& what, int error) {
+        if (!sink.failure.empty()) throw FrontEndError(sink.failure);
+        throw FrontEndError("cannot record " + file.final_path().string() + ": " + what + ": " + av_message(error));
+    }
+
+    void check(int error, const char* what) {
+        if (error < 0) fail(what, error);
+        if (!sink.failure.empty()) throw FrontEndError(sink.failure);
+    }
+
+    void open(int quality, int threads) {
+        if (needs_seeking(format) && !file.seekable())
+            throw FrontEndError("cannot record " + output_name(file.final_path()) + ": " + choice.muxer +
+                                " needs a file it can go back in; .mkv, .webm and .gif can be streamed");
+        av_log_set_level(AV_LOG_QUIET);
+        const AVCodec* encoder = video_libraries().avcodec_find_encoder_by_name(choice.encoder);
+        if (!encoder) throw FrontEndError(std::string("cannot record: this FFmpeg has no ") + choice.encoder + " encoder");
+        check(video_libraries().avformat_alloc_output_context2(&muxer, nullptr, choice.muxer, nullptr), "the container");
+
+        codec = video_libraries().avcodec_alloc_context3(encoder);
+        if (!codec) fail("the codec", AVERROR(ENOMEM));
+        codec->width = video_width;
+        codec->height = video_height;
+        codec->pix_fmt = choice.pixels;
+        codec->time_base = retrace_time_base;
+        codec->framerate = {retrace_time_base.den, retrace_time_base.num};
+        codec->sample_aspect_ratio = {1, 1};
+        if (choice.lossy) {
+            // The RGB pixels become BT.709 luma and chroma in studio range,
+            // and the file says so: players then turn them back the same way.
+            codec->colorspace = AVCOL_SPC_BT709;
+            codec->color_primaries = AVCOL_PRI_BT709;
+            codec->color_trc = AVCOL_TRC_IEC61966_2_1;
+            codec->color_range = AVCOL_RANGE_MPEG;
+        }
+        if (muxer->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        configure_codec(quality);
+        if (threads > 0) codec->thread_count = threads;
+        check(video_libraries().avcodec_open2(codec, encoder, nullptr), "the codec");
+
+        stream = video_libraries().avformat_new_stream(muxer, nullptr);
+        if (!stream) fail("the stream", AVERROR(ENOMEM));
+        check(video_libraries().avcodec_parameters_from_context(stream->codecpar, codec), "the stream");
+        // Asked for; Matroska and WebM keep their milliseconds.
+        stream->time_base = AVRational{1, dot_clock_hz};
+        stream->avg_frame_rate = codec->framerate;
+
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
+        if (!buffer) fail("the output", AVERROR(ENOMEM));
+        // Without a way back the muxers write strictly forward (Matroska and
+        // WebM then stream), and a muxer that must go back fails at once.
+        muxer->pb = video_libraries().avio_alloc_context(buffer, io_buffer_size, 1, &sink, nullptr, write_to_file,
+                                                         file.seekable() ? seek_file : nullptr);
+        if (!muxer->pb) {
+            av_free(buffer);
+            fail("the output", AVERROR(ENOMEM));
+        }
+        muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
+        muxer->opaque = &sink;
+        muxer->io_open = open_read_back;
+        muxer->io_close2 = close_read_back;
+        muxer->url = av_strdup(file.seekable() ? file.working_path().c_str() : "pipe:");
+
+        AVDictionary* options = nullptr;
+        if (format == RecordFormat::mp4) {
+            const std::string dots = std::to_string(dot_clock_hz);
+            av_dict_set(&options, "video_track_timescale", dots.c_str(), 0);
+            av_dict_set(&options, "movie_timescale", dots.c_str(), 0);
+            av_dict_set(&options, "movflags", "+faststart", 0);
+        }
+        // A recording of a show loops like the GIF does.
+        if (format == RecordFormat::apng) av_dict_set(&options, "plays", "0", 0);
+        const int written = video_libraries().avformat_write_header(muxer, &options);
+        av_dict_free(&options);
+        check(written, "the header");
+
+        frame = av_frame_alloc();
+        packet = video_libraries().av_packet_alloc();
+        if (!frame || !packet) fail("the buffers", AVERROR(ENOMEM));
+        frame->format = choice.pixels;
+        frame->width = video_width;
+        frame->height = video_height;
+        check(av_frame_get_buffer(frame, 0), "the picture buffer");
+        if (choice.pixels != AV_PIX_FMT_RGB24) {
+            scaler = sws_getContext(video_width, video_height, AV_PIX_FMT_RGB24, video_width, video_height,
+                                    choice.pixels, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
+                                    nullptr);
+            if (!scaler) fail("the colour conversion", AVERROR(EINVAL));
+            const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        }
+    }
+
+    void configure_codec(int quality) {
+        const std::string q = std::to_string(quality);
+        switch (format) {
+            case RecordFormat::mp4:
+                // Flat areas and hard edges: "animation" keeps them cleaner
+                // for the same size.
+                set_option(codec->priv_data, "preset", "medium");
+                set_option(codec->priv_data, "tune", "animation");
+                set_option(codec->priv_data, "crf", q);
+                // No B-frames: every picture is stored in the order it is
+                // shown, so a player's length is the stored samples' sum (with
+                // reordering, browsers end the last picture early by the
+                // reorder delay). Measured, the file is smaller too.
+                codec->max_b_frames = 0;
+                break;
+            case RecordFormat::webm:
+                // Constant quality: no bit rate to aim at, only the level.
+                codec->bit_rate = 0;
+                set_option(codec->priv_data, "crf", q);
+                // The fastest of libvpx's "good" speeds; "realtime" makes
+                // files a third bigger. Two tile columns are all 640 wide allows.
+                set_option(codec->priv_data, "deadline", "good");
+                set_option(codec->priv_data, "cpu-used", "5");
+                set_option(codec->priv_data, "tile-columns", "1");
+                set_option(codec->priv_data, "row-mt", "1");
+                codec->thread_count = 8;
+                break;
+            case RecordFormat::mkv:
+                set_option(codec->priv_data, "preset", "medium");
+                set_option(codec->priv_data, "qp", "0");
+                break;
+            case RecordFormat::apng:
+                // Doubled pixels are runs that deflate finds on its own; row
+                // filters only make them longer to code (measured: 8.5 MB
+                // unfiltered against 10-12 MB with any filter).
+                set_option(codec->priv_data, "pred", "none");
+                codec->compression_level = 9;
+                break;
+            case RecordFormat::gif: break;
+        }
+    }
+
+    // The last picture's start in the stream's time base.
+    std::int64_t last_start() const { return starts.empty() ? 0 : in_stream(*starts.rbegin()); }
+
+    std::int64_t in_stream(std::int64_t codec_ts) const {
+        return av_rescale_q(codec_ts, codec->time_base, stream->time_base);
+    }
+
+    // A picture goes to the codec only once the next one (or the end) is
+    // known: a codec without delay hands its packet back at once, and every
+    // packet needs its length.
+    void add(std::span<const std::uint8_t> rgb, std::uint64_t retrace, pc::Time time) {
+        if (!started) {
+            started = true;
+            first_retrace = retrace;
+            first_time = time;
+        }
+        const auto pts = static_cast<std::int64_t>(retrace - first_retrace);
+        starts.insert(pts);
+        send_pending();
+        check(av_frame_make_writable(frame), "the picture buffer");
+        const int stride = video_width * 3;
+        if (scaler) {
+            const std::uint8_t* planes[] = {rgb.data()};
+            sws_scale(scaler, planes, &stride, 0, video_height, frame->data, frame->linesize);
+        } else {
+            for (int y = 0; y < video_height; ++y)
+                std::copy_n(rgb.data() + static_cast<std::ptrdiff_t>(y) * stride, stride,
+                            frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0]);
+        }
+        frame->pts = pts;
+        pending = true;
+    }
+
+    void send_pending() {
+        if (!pending) return;
+        pending = false;
+        check(video_libraries().avcodec_send_frame(codec, frame), "encoding a picture");
+        drain();
+    }
+
+    void drain() {
+        for (;;) {
+            const int got = video_libraries().avcodec_receive_packet(codec, packet);
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
+            check(got, "encoding a picture");
+            const auto next = starts.upper_bound(packet->pts);
+            const std::int64_t start = in_stream(packet->pts);
+            const std::int64_t until = next != starts.end() ? in_stream(*next) : end_in_stream;
+            video_libraries().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->pts = start;
+            packet->duration = until - start;
+            packet->stream_index = stream->index;
+            check(video_libraries().av_interleaved_write_frame(muxer, packet), "writing a picture");
+        }
+    }
+
+    void finish(pc::Time end) {
+        // The end in the stream's time base, rounded once from the start.
+        const std::int64_t length = end - first_time;
+        end_in_stream = av_rescale_rnd(length, stream->time_base.den,
+                                       static_cast<std::int64_t>(stream->time_base.num) * pc::timeline::units_per_second,
+                                       AV_ROUND_NEAR_INF);
+        // APNG gives every frame the time until the next one; the last one's
+        // is an option of the muxer, read when that frame is written.
+        if (format == RecordFormat::apng) {
+            AVRational last{0, 1};
+            av_reduce(&last.num, &last.den, (end_in_stream - last_start()) * stream->time_base.num, stream->time_base.den,
+                      65'535);
+            check(av_opt_set_q(muxer->priv_data, "final_delay", last, 0), "the last picture's length");
+        }
+        send_pending();
+        check(video_libraries().avcodec_send_frame(codec, nullptr), "the last pictures");
+        drain();
+        check(video_libraries().av_write_trailer(muxer), "the end of the file");
+        video_libraries().avio_flush(muxer->pb);
+        check(muxer->pb->error, "the end of the file");
+    }
+};
+
+VideoEncoder::VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads)
+    : impl_(std::make_unique<Impl>(file, format)) {
+    impl_->open(quality, threads);
+}
+
+VideoEncoder::~VideoEncoder() = default;
+
+void VideoEncoder::add(std::span<const std::uint8_t> rgb, std::uint64_t retrace, pc::Time time) {
+    if (rgb.size() != static_cast<std::size_t>(video_width * video_height * 3))
+        throw FrontEndError("a picture of the wrong size for the recording");
+    impl_->add(rgb, retrace, time);
+    ++pictures_;
+}
+
+void VideoEncoder::finish(pc::Time end) { impl_->finish(end); }
+
+}  // namespace host

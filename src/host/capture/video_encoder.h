@@ -1,0 +1,57 @@
+#pragma once
+// One recording as a video file, through FFmpeg's libraries: pictures of the
+// 640x400 recording screen go in with the retrace that first showed them,
+// packets come out in the container --record's extension names.
+//
+// Time: the codec counts in retraces (800 x 449 dots at 25.175 MHz, a time
+// base of 1796/125875 s), so every picture lands on a whole tick, and the
+// stream in dots of the 25.175 MHz clock. MP4 keeps that time base, and with
+// it every start and the run's end exactly. Matroska and WebM count in
+// milliseconds: each start is rounded on its own from the first (never
+// frame by frame), so every one is within 0.5 ms and nothing adds up. APNG
+// stores each frame's delay as a fraction of two 16-bit numbers, the
+// nearest to the exact one: over the whole show (435 pictures) no start
+// strays more than 0.2 microseconds.
+//
+// Every picture's length reaches to the next one, the last one's to the
+// end of the run, which need not fall on a retrace.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "host/base/output_file.h"
+#include "host/capture/video_formats.h"
+#include "monitor/recording_screen.h"
+#include "pc/timeline.h"
+
+namespace host {
+
+inline constexpr int video_width = recording_screen_width;
+inline constexpr int video_height = recording_screen_height;
+
+class VideoEncoder {
+public:
+    // Writes through `file`, which must outlive the encoder. `threads` 0
+    // lets the codec take what it likes. Throws FrontEndError when the codec
+    // or the container cannot start.
+    VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads = 0);
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // A picture of video_width x video_height packed RGB bytes, first shown
+    // at `retrace`, which began at `time`. Retraces only grow.
+    void add(std::span<const std::uint8_t> rgb, std::uint64_t retrace, pc::Time time);
+    // The last picture lasts until `end`; the file is then complete (commit
+    // it). Throws FrontEndError on a failed write.
+    void finish(pc::Time end);
+    int pictures() const { return pictures_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int pictures_ = 0;
+};
+
+}  // namespace host

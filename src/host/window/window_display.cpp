@@ -1,0 +1,275 @@
+#include "host/window/window_display.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/base/exit_status.h"
+#include "host/base/front_end_error.h"
+#include "host/base/output_file.h"
+#include "host/base/png_file.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_x11.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+std::string show_time(std::uint64_t retrace) {
+    const auto centiseconds = static_cast<std::uint64_t>(pc::timeline::to_seconds(pc::timeline::retrace_start(retrace)) * 100.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, centiseconds / 6000, centiseconds / 100 % 60,
+                  centiseconds % 100);
+    return text;
+}
+
+bool lone_modifier(SDL_Scancode key) {
+    return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
+           key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
+}
+
+}  // namespace
+
+std::string running_title(const std::string& title) {
+    return title + " (F11 full screen \u00b7 F12 screenshot \u00b7 Pause)";
+}
+
+std::string paused_title(const std::string& title, std::uint64_t retrace) {
+    return title + ": paused at retrace " + std::to_string(retrace) + " (" + show_time(retrace) +
+           ") \u00b7 Pause goes on \u00b7 F10 one retrace";
+}
+
+std::string ended_title(const std::string& title, int status) {
+    return title + ": ended (status " + std::to_string(status) + "): press a key or close the window";
+}
+
+namespace {
+
+// What the window was given for a desktop gone away, for the desktop
+// library's error handlers. It stays after the window is gone: the desktop
+// can go while the other outputs finish.
+LostDesktop the_lost_desktop;
+
+void lost_desktop(const std::string& what) {
+    if (the_lost_desktop) the_lost_desktop(what);
+    // Nobody ended the run, and no return into the desktop library is safe.
+    std::abort();
+}
+
+}  // namespace
+
+WindowDisplay::WindowDisplay(const WindowSettings& settings)
+    : program_name_(settings.program_name),
+      title_(settings.title.empty() ? window_title(settings.program_name) : settings.title),
+      presenter_(settings, running_title(title_)) {
+    if (settings.pacing_log) pacing_log_ = std::make_unique<PacingLog>(*settings.pacing_log);
+    the_lost_desktop = settings.lost_desktop;
+    watch_for_lost_desktop(lost_desktop);
+}
+
+WindowDisplay::~WindowDisplay() = default;
+
+void WindowDisplay::attached(pc::Machine& machine) {
+    machine_ = &machine;
+    clock_ = machine.real_clock();
+    if (pacing_log_) pacing_log_->set_clock(clock_);
+}
+
+void WindowDisplay::scan_out(const pc::ScanOut& frame) {
+    const SteadyTime arrival = std::chrono::steady_clock::now();
+    // A program that is behind the clock delivers retraces without waiting in
+    // between; the window still answers. Otherwise the wait has just looked.
+    if (!idled_since_scan_out_) handle_pending_events();
+    idled_since_scan_out_ = false;
+    std::optional<SteadyTime> presented;
+    if (change_.changed(frame)) {
+        picture_ = frame_image(frame);
+        picture_retrace_ = frame.retrace;
+        presenter_.show(picture_);
+        presented = std::chrono::steady_clock::now();
+    }
+    // A step while paused: the title follows the retrace on screen.
+    if (clock_ && clock_->held()) presenter_.set_title(paused_title(title_, frame.retrace));
+    if (pacing_log_) pacing_log_->record(frame, arrival, presented);
+}
+
+void WindowDisplay::finish(int) {
+    ended_ = true;
+    if (!pacing_log_) return;
+    pacing_log_->record_end(std::chrono::steady_clock::now());
+    pacing_log_->commit();
+}
+
+void WindowDisplay::abandon() {
+    ended_ = true;
+    if (pacing_log_) pacing_log_->discard();
+}
+
+void WindowDisplay::idle_until(SteadyTime deadline) {
+    // A wait no longer than a retrace or so is slept exactly, events handled
+    // before it: a key or a close is then seen within one retrace, and the
+    // process wakes once per retrace instead of twice. Longer waits wait on
+    // the desktop's events until one millisecond short of the deadline, then
+    // hand over to the exact sleep, so that a late wake-up of the event wait
+    // cannot make the retrace late. An event wait lasts at most 100 ms, since
+    // a signal does not end it. A paused clock waits with no deadline; any
+    // event that changes what the machine waits for returns at once.
+    constexpr auto handover = std::chrono::milliseconds(1);
+    constexpr auto exact_sleep_limit = std::chrono::milliseconds(20);
+    constexpr auto longest_event_wait = std::chrono::milliseconds(100);
+    idled_since_scan_out_ = true;
+    for (;;) {
+        for (SDL_Event event; SDL_PollEvent(&event);)
+            if (handle(event)) return;
+        if (machine_) machine_->check_stop();
+        const auto now = std::chrono::steady_clock::now();
+        if (deadline <= now) return;
+        const auto remaining = deadline - now;  // no overflow: now is past the steady clock's epoch
+        if (remaining <= exact_sleep_limit) {
+            pc::sleep_until_or_signal(deadline);  // a signal ends it early; the machine looks at why
+            return;
+        }
+        // Paused, nothing is drawn that would meet a desktop gone away.
+        if (clock_ && clock_->held()) presenter_.check_still_there();
+        const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(longest_event_wait));
+        if (SDL_Event event; SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) && handle(event)) return;
+    }
+}
+
+void WindowDisplay::handle_pending_events() {
+    for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+}
+
+bool WindowDisplay::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: pc::request_stop(status_window_closed); return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                pc::request_stop(status_window_closed);
+                return true;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                presenter_.redraw();
+            return false;
+        case SDL_KEYDOWN: return handle_key(event.key);
+        case SDL_KEYUP:
+            // Taken even while paused, so that no key stays held once let go.
+            if (const auto keystroke = keystroke_for(event.key.keysym.scancode, 0); keystroke && machine_)
+                machine_->keyboard().release(keystroke->scan_code);
+            return false;
+        default: return false;
+    }
+}
+
+bool WindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    const Uint16 modifiers = key.keysym.mod;
+    const bool paused = clock_ && clock_->held();
+    switch (window_command_for(code, modifiers, paused)) {
+        case WindowCommand::toggle_fullscreen:
+            if (!key.repeat) presenter_.toggle_fullscreen();
+            return false;
+        case WindowCommand::screenshot:
+            if (!key.repeat) save_screenshot();
+            return false;
+        case WindowCommand::toggle_pause:
+            if (key.repeat) return false;
+            toggle_pause();
+            return true;
+        case WindowCommand::step_retrace:
+            // Held down, it steps on at the keyboard's repeat rate.
+            step_one_retrace();
+            return true;
+        case WindowCommand::none: break;
+    }
+    // A paused PC takes no keys: what is typed then would act only later, unseen.
+    if (paused) return false;
+    // A held key repeats, as the BIOS's typematic does.
+    if (const auto keystroke = keystroke_for(code, modifiers); keystroke && machine_) machine_->keyboard().press(*keystroke);
+    return false;
+}
+
+void WindowDisplay::toggle_pause() {
+    if (!clock_ || !machine_ || ended_) return;
+    if (clock_->held()) {
+        clock_->release();
+        presenter_.set_title(running_title(title_));
+    } else {
+        clock_->hold();
+        presenter_.set_title(paused_title(title_, machine_->retraces_shown()));
+    }
+}
+
+void WindowDisplay::step_one_retrace() {
+    if (!clock_ || !machine_ || !clock_->held()) return;
+    // The next retrace's start: the machine delivers it, and the program runs
+    // on to its next wait for a later moment.
+    clock_->advance_held_to(pc::timeline::retrace_start(machine_->retraces_shown() + 1));
+}
+
+void WindowDisplay::save_screenshot() const {
+    if (picture_.pixels.empty()) return;
+    char name[96];
+    std::snprintf(name, sizeof name, "%s-%06" PRIu64 ".png", program_name_.c_str(), picture_retrace_);
+    // Said as a full path where the current folder still has one.
+    std::error_code no_folder;
+    std::filesystem::path shown = std::filesystem::current_path(no_folder) / name;
+    if (no_folder) shown = name;
+    try {
+        OutputFile file{std::filesystem::path(name)};
+        if (!encode_indexed_png(file.stream(), picture_)) throw FrontEndError(output_error(shown, errno));
+        file.commit();
+        std::fprintf(stderr, "%s: screenshot saved to %s\n", program_name_.c_str(), shown.c_str());
+    } catch (const FrontEndError& error) {
+        // A screenshot that cannot be saved ends nothing: the show goes on.
+        std::fprintf(stderr, "%s: no screenshot: %s\n", program_name_.c_str(), error.what());
+    }
+}
+
+int WindowDisplay::keep_last_screen(int status) {
+    ended_ = true;
+    if (clock_) clock_->release();
+    presenter_.set_title(ended_title(title_, status));
+    constexpr int longest_event_wait_ms = 100;  // a signal does not end the wait
+    for (;;) {
+        if (machine_) {
+            try {
+                machine_->check_stop();
+            } catch (const pc::ProgramStopped& stopped) {
+                return stopped.status;
+            }
+        }
+        // Nothing is drawn now that would meet a desktop gone away.
+        presenter_.check_still_there();
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, longest_event_wait_ms)) continue;
+        switch (event.type) {
+            case SDL_QUIT: return status;
+            case SDL_MOUSEBUTTONDOWN: return status;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) return status;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    presenter_.redraw();
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Scancode code = event.key.keysym.scancode;
+                if (event.key.repeat || lone_modifier(code)) break;
+                switch (window_command_for(code, event.key.keysym.mod)) {
+                    case WindowCommand::toggle_fullscreen: presenter_.toggle_fullscreen(); break;
+                    case WindowCommand::screenshot: save_screenshot(); break;
+                    case WindowCommand::toggle_pause:
+                    case WindowCommand::step_retrace: break;
+                    case WindowCommand::none: return status;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+}  // namespace host

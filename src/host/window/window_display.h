@@ -1,0 +1,79 @@
+#pragma once
+// The live window: the program's picture on the desktop at each retrace, the
+// desktop's keyboard as the PC's, and the window's own keys (full screen,
+// screenshot, pause and step). The machine sleeps here between retraces, so
+// the window's events are handled while the program waits and nothing ever
+// spins.
+#include <SDL_events.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/window/window.h"
+#include "host/window/window_pacing_log.h"
+#include "host/window/window_presenter.h"
+#include "monitor/frame_change.h"
+#include "monitor/frame_image.h"
+#include "pc/display.h"
+
+namespace pc {
+class Machine;
+class RealClock;
+}  // namespace pc
+
+namespace host {
+
+// The window's title (`title`: the program's) with its keys, while paused,
+// and once the program has ended.
+std::string running_title(const std::string& title);
+std::string paused_title(const std::string& title, std::uint64_t retrace);
+std::string ended_title(const std::string& title, int status);
+
+class WindowDisplay final : public pc::LiveDisplay {
+public:
+    // Throws FrontEndError when the window or the pacing log cannot be opened.
+    explicit WindowDisplay(const WindowSettings& settings);
+    ~WindowDisplay() override;
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    void attached(pc::Machine& machine) override;
+    void scan_out(const pc::ScanOut& frame) override;
+    void idle_until(std::chrono::steady_clock::time_point deadline) override;
+    void finish(int status) override;
+    void abandon() override;
+
+    // After the program has ended with `status` and every output is finished:
+    // the last screen stays, as the PC left it under the DOS prompt, until a
+    // key, a click or the window is closed. Returns the status the process
+    // ends with: the program's own, or 128 + n for a signal meanwhile.
+    int keep_last_screen(int status);
+
+private:
+    void handle_pending_events();
+    // Returns true when the event changes what the machine waits for (the
+    // clock held, released or stepped, a stop).
+    bool handle(const SDL_Event& event);
+    bool handle_key(const SDL_KeyboardEvent& key);
+    void toggle_pause();
+    void step_one_retrace();
+    void save_screenshot() const;
+
+    std::string program_name_;
+    std::string title_;
+    WindowPresenter presenter_;
+    std::unique_ptr<PacingLog> pacing_log_;
+    pc::Machine* machine_ = nullptr;
+    pc::RealClock* clock_ = nullptr;
+    FrameChange change_;
+    IndexedImage picture_;  // what the window shows, for screenshots
+    std::uint64_t picture_retrace_ = 0;
+    bool idled_since_scan_out_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace host

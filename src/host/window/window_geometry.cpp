@@ -1,0 +1,54 @@
+#include "host/window/window_geometry.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace host {
+namespace {
+
+constexpr int unit_width = 320;
+constexpr int unit_height = 240;
+
+PixelRect centred(int width, int height, int area_width, int area_height) {
+    return {(width - area_width) / 2, (height - area_height) / 2, area_width, area_height};
+}
+
+}  // namespace
+
+PixelRect picture_size_at_scale(int scale) { return {0, 0, unit_width * scale, unit_height * scale}; }
+
+PixelRect letterbox(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const int scale = std::min(width / unit_width, height / unit_height);
+    if (scale >= 1) return centred(width, height, unit_width * scale, unit_height * scale);
+    // Too small for a whole step: the widest 4:3 area that fits, at least a pixel.
+    const int area_width = std::max(1, std::min(width, height * 4 / 3));
+    const int area_height = std::max(1, std::min(height, area_width * 3 / 4));
+    return centred(width, height, area_width, area_height);
+}
+
+PixelRect fit_4_3(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    // 64-bit: a size times 4 cannot overflow, whatever size SDL reports.
+    // The side that fills the window is whole; the other is the nearest to 4:3.
+    const std::int64_t w = width, h = height;
+    std::int64_t area_width = w, area_height = h;
+    if (h * 4 <= w * 3) area_width = std::min(w, (h * 8 + 3) / 6);
+    else area_height = std::min(h, (w * 6 + 4) / 8);
+    return centred(width, height, static_cast<int>(std::max<std::int64_t>(1, area_width)),
+                   static_cast<int>(std::max<std::int64_t>(1, area_height)));
+}
+
+PixelRect square_pixels(int width, int height, int picture_width, int picture_height) {
+    if (width <= 0 || height <= 0 || picture_width <= 0 || picture_height <= 0) return {};
+    const int factor = std::min(width / picture_width, height / picture_height);
+    if (factor >= 1) return centred(width, height, picture_width * factor, picture_height * factor);
+    const std::int64_t w = width, h = height;
+    std::int64_t area_width = std::min(w, h * picture_width / picture_height);
+    std::int64_t area_height = area_width * picture_height / picture_width;
+    area_width = std::max<std::int64_t>(1, area_width);
+    area_height = std::max<std::int64_t>(1, std::min(h, area_height));
+    return centred(width, height, static_cast<int>(area_width), static_cast<int>(area_height));
+}
+
+}  // namespace host

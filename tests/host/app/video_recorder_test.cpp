@@ -1,0 +1,225 @@
+// The video recorder on a machine running guest code: each format's pictures
+// at the retraces that first showed them and a length equal to the run's,
+// and nothing left behind by a run that does not end well.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <functional>
+
+#include "host/app/run_program.h"
+#include "host/base/front_end_error.h"
+#include "host/capture/video_recorder.h"
+#include "pc/platform.h"
+#include "support/guest_run.h"
+#include "support/vga_timing.h"
+#include "support/video_decoded.h"
+#include "toolkit/hardware.h"
+
+using namespace drowsmere;
+
+namespace {
+
+using testing_support::retrace_ms;
+using testing_support::tick_ms;
+using testing_support::retrace_after_tick_ms;
+
+using host::RecordFormat;
+using testing_support::GuestMachine;
+using testing_support::TempDir;
+
+// Mode 13h: black; a 10x10 square in colour 4 after one tick; colour 4
+// changed after the next; a DAC entry no pixel uses changed after the next
+// (no new picture); text mode after the next; then two ticks more: the run
+// ends at tick 6, 1.4 ms after a retrace.
+void square_then_text() {
+    set_video_mode(0x13);
+    const DacColour orange{63, 21, 0};
+    set_dac_entry(4, &orange);
+    wait_ticks(1);
+    for (int y = 20; y < 30; ++y)
+        for (int x = 10; x < 20; ++x) screen[y * 320 + x] = 4;
+    wait_ticks(1);
+    const DacColour green{0, 63, 32};
+    set_dac_entry(4, &green);
+    wait_ticks(1);
+    const DacColour unused{1, 2, 3};
+    set_dac_entry(200, &unused);
+    wait_ticks(1);
+    set_video_mode(0x03);
+    pc::dos_print("Hi");
+    wait_ticks(2);
+}
+
+struct FormatCase {
+    const char* file;
+    RecordFormat format;
+    bool lossless;
+};
+
+const FormatCase formats[] = {
+    {"run.mp4", RecordFormat::mp4, false},
+    {"run.webm", RecordFormat::webm, false},
+    {"run.mkv", RecordFormat::mkv, true},
+    {"run.apng", RecordFormat::apng, true},
+};
+
+host::VideoRecorderSettings settings_for(const std::filesystem::path& path, const FormatCase& c) {
+    host::VideoRecorderSettings settings;
+    settings.path = path;
+    settings.format = c.format;
+    const auto range = host::quality_range(c.format);
+    settings.quality = range ? range->standard : 0;
+    return settings;
+}
+
+std::array<std::uint8_t, 3> at(const video_testing::DecodedPicture& p, int x, int y) {
+    const std::size_t i = static_cast<std::size_t>((y * 640 + x) * 3);
+    return {p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]};
+}
+
+TEST(VideoRecorder, PicturesStartAtTheirRetracesAndTheFileLastsAsLongAsTheRun) {
+    for (const FormatCase& c : formats) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const auto path = dir.path() / c.file;
+        GuestMachine guest;
+        host::VideoRecorder recorder(settings_for(path, c));
+        guest.machine.attach(recorder);
+        guest.run(square_then_text);
+        const double end_ms = pc::timeline::to_milliseconds(guest.machine.now());
+        recorder.finish(0);
+        EXPECT_EQ(recorder.pictures_written(), 4);
+
+        const auto video = video_testing::decode_video(path);
+        ASSERT_EQ(video.error, "");
+        ASSERT_EQ(video.pictures.size(), 4u);
+        const double first = retrace_ms;
+        const double starts[] = {first, retrace_after_tick_ms(1), retrace_after_tick_ms(2), retrace_after_tick_ms(4)};
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(video.pictures[i].start_ms, starts[i] - first, 1.0) << "picture " << i;
+        // The run does not end on a retrace: its own length, not the last
+        // picture's retraces.
+        EXPECT_GT(std::fmod(end_ms, retrace_ms), 1.0);
+        EXPECT_NEAR(video.duration_ms, end_ms - first, 1.0);
+
+        // The square, x 10-19 and y 20-29, doubled both ways; 21 expands to 85.
+        using Rgb = std::array<std::uint8_t, 3>;
+        if (c.lossless) {
+            EXPECT_EQ(at(video.pictures[0], 25, 45), (Rgb{0, 0, 0}));
+            EXPECT_EQ(at(video.pictures[1], 20, 40), (Rgb{255, 85, 0}));
+            EXPECT_EQ(at(video.pictures[1], 39, 59), (Rgb{255, 85, 0}));
+            EXPECT_EQ(at(video.pictures[1], 40, 59), (Rgb{0, 0, 0}));
+            EXPECT_EQ(at(video.pictures[2], 30, 50), (Rgb{0, 255, 130}));
+        } else {
+            // Inside the square, away from its edges, only the colour
+            // conversion counts: within a few steps.
+            auto near = [](Rgb got, Rgb want) {
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(got[static_cast<std::size_t>(k)] - want[static_cast<std::size_t>(k)]) > 6) return false;
+                return true;
+            };
+            EXPECT_TRUE(near(at(video.pictures[1], 30, 50), Rgb{255, 85, 0}));
+            EXPECT_TRUE(near(at(video.pictures[2], 30, 50), Rgb{0, 255, 130}));
+            EXPECT_TRUE(near(at(video.pictures[2], 300, 300), Rgb{0, 0, 0}));
+        }
+        EXPECT_NE(video.pictures[3].rgb, video.pictures[2].rgb) << "the text page";
+    }
+}
+
+TEST(VideoRecorder, ARunThatDoesNotEndWellLeavesNothing) {
+    struct Case {
+        const char* name;
+        bool picture;
+        std::function<void(host::VideoRecorder&)> end;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A stop is told in one line by the process, not by each output.
+        {"stopped", true, [](host::VideoRecorder& r) { r.abandon(); }, ""},
+        {"stopped before any picture", false, [](host::VideoRecorder& r) { r.abandon(); }, ""},
+        {"ended before any picture", false, [](host::VideoRecorder& r) { r.finish(1); }, "showed no picture"},
+        {"destroyed without an end", true, [](host::VideoRecorder&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string message;
+        {
+            GuestMachine guest;
+            host::VideoRecorder recorder(settings_for(dir.path() / "cut.mp4", formats[0]));
+            guest.machine.attach(recorder);
+            if (c.picture) guest.run([] {
+                set_video_mode(0x13);
+                wait_ticks(2);
+            });
+            testing::internal::CaptureStderr();
+            c.end(recorder);
+            message = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";
+        if (*c.message) {
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_NE(message.find("cut.mp4 was not written"), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(message, "");
+        }
+    }
+}
+
+TEST(VideoRecorder, AStopWhileTheEncoderCatchesUpLeavesNoFile) {
+    // The program has ended, the encoder still has pictures to do (on the
+    // virtual clock the machine runs ahead of it), and a signal comes.
+    TempDir dir;
+    GuestMachine guest;
+    host::VideoRecorder recorder(settings_for(dir.path() / "late.webm", formats[1]));
+    guest.machine.attach(recorder);
+    guest.run([] {
+        set_video_mode(0x13);
+        for (int frame = 0; frame < 80; ++frame) {
+            for (int i = 0; i < 64'000; ++i) screen[i] = static_cast<std::uint8_t>((i * 7 + frame * 13) ^ (i >> 7));
+            wait_retrace();
+        }
+    });
+    pc::request_stop(host::status_interrupted_base + SIGINT);
+    EXPECT_THROW(recorder.finish(0), pc::ProgramStopped);
+    testing::internal::CaptureStderr();
+    recorder.abandon();
+    const std::string message = testing::internal::GetCapturedStderr();
+    pc::clear_stop_request();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";
+    EXPECT_EQ(message, "") << "the process says it, in its one line";
+}
+
+TEST(VideoRecorder, AFolderItCannotWriteInFailsAtTheStart) {
+    TempDir dir;
+    EXPECT_THROW(host::VideoRecorder(settings_for(dir.path() / "missing" / "x.mp4", formats[0])), host::FrontEndError);
+}
+
+int interrupted_program() {
+    set_video_mode(0x13);
+    wait_retrace();
+    screen[0] = 1;
+    wait_retrace();
+    std::raise(SIGINT);
+    wait_retrace();
+    ADD_FAILURE() << "the program went on after the interrupt";
+    return 0;
+}
+
+TEST(VideoRecorder, AnInterruptLeavesNoFileAndSaysSo) {
+    for (const char* name : {"interrupted.mp4", "interrupted.png"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        host::Options options;
+        options.record_file = dir.path() / name;
+        testing::internal::CaptureStderr();
+        const int status = host::run_program({"drowsmere", "test", nullptr, interrupted_program}, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 128 + SIGINT);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";
+        EXPECT_NE(err.find(std::string(name) + " was not written"), std::string::npos) << err;
+    }
+}
+
+}  // namespace

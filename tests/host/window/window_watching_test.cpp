@@ -1,0 +1,387 @@
+// Watching the show like a monitor, on a virtual X desktop of the test's own:
+// pause and step, the sharp picture, the credits that stay, and the ways a
+// desktop can go away or get in the way.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/base/exit_status.h"
+#include "window_desktop.h"
+
+namespace {
+
+using namespace window_testing;
+using namespace std::chrono_literals;
+
+// "... paused at retrace N (m:ss.cc) ..." -> N; empty when not paused.
+std::optional<std::uint64_t> paused_retrace(const std::string& title) {
+    const std::string marker = ": paused at retrace ";
+    const auto at = title.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    return std::stoull(title.substr(at + marker.size()));
+}
+
+// The frame export of a whole show on the virtual clock: retrace -> file,
+// for the pictures that changed.
+struct Export {
+    std::vector<std::pair<std::uint64_t, std::string>> frames;
+    // The picture on screen at `retrace`: the last one that changed at or before it.
+    std::string at(std::uint64_t retrace) const {
+        std::string file;
+        for (const auto& [number, name] : frames)
+            if (number <= retrace) file = name;
+        return file;
+    }
+};
+
+class WatchingTheWindow : public DesktopFixture {
+protected:
+    Export export_show(const std::vector<std::string>& arguments = {}) const {
+        std::vector<std::string> all = {"--frames", "frames"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        Export result;
+        if (testing_support::run_command("drowsmere", folder_.path(), all, on_desktop()).status != 1) return result;
+        const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
+        for (std::size_t i = 1; i < rows.size(); ++i) result.frames.emplace_back(std::stoull(rows[i][1]), rows[i][0]);
+        return result;
+    }
+
+    std::optional<Picture> exported(const std::string& name) const { return read_png(folder_.path() / "frames" / name); }
+
+    // Waits for a title that `ready` accepts; the last title seen.
+    template <typename Ready>
+    std::string wait_for_title(RunningCommand& child, unsigned long window, Ready ready) const {
+        const auto give_up = std::chrono::steady_clock::now() + patience;
+        std::string title;
+        while (child.running() && std::chrono::steady_clock::now() < give_up) {
+            title = title_of(window);
+            if (ready(title)) break;
+            std::this_thread::sleep_for(5ms);
+        }
+        return title;
+    }
+
+    // Starts the show in the window and pauses it once `retraces` have reached it.
+    unsigned long start_and_pause(RunningCommand& shown, std::size_t retraces) const {
+        EXPECT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>& l) { return l.size() >= retraces; }))
+            << shown.err_so_far();
+        const auto windows = windows_named("Drowsmere");
+        if (windows.size() != 1) {
+            ADD_FAILURE() << windows.size() << " windows";
+            return 0;
+        }
+        press(windows[0], "Pause");
+        const std::string title = wait_for_title(shown, windows[0], [](const std::string& t) { return paused_retrace(t).has_value(); });
+        EXPECT_TRUE(paused_retrace(title)) << title;
+        return windows[0];
+    }
+
+    bool has_end_line() const { return read_whole_pacing_log(log()).end.has_value(); }
+};
+
+TEST_F(WatchingTheWindow, PauseHoldsThePictureAndTheClockAndTheShowGoesOnAfterIt) {
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
+    const unsigned long window = start_and_pause(shown, 40);
+    ASSERT_NE(window, 0u);
+    const auto paused_at = std::chrono::steady_clock::now();
+    const std::uint64_t retrace = *paused_retrace(title_of(window));
+    EXPECT_NE(title_of(window).find("(0:"), std::string::npos) << title_of(window);
+
+    const auto first = photograph(window);
+    const std::size_t lines = read_pacing_log(log()).size();
+    std::this_thread::sleep_for(1s);
+    const auto second = photograph(window);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->pixels == second->pixels) << "the picture is held";
+    const auto log_now = read_pacing_log(log());
+    EXPECT_EQ(log_now.size(), lines) << "no retrace while paused";
+    ASSERT_FALSE(log_now.empty());
+    EXPECT_EQ(log_now.back().number, retrace) << "the title names the retrace on screen";
+    EXPECT_EQ(paused_retrace(title_of(window)), retrace);
+
+    press(window, "Pause");
+    const double paused_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paused_at).count();
+    EXPECT_EQ(wait_for_title(shown, window, [](const std::string& t) { return !paused_retrace(t); }),
+              "Drowsmere (F11 full screen \u00b7 F12 screenshot \u00b7 Pause)");
+    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>& l) { return l.size() > lines + 5; }));
+    const auto going_on = read_pacing_log(log());
+    EXPECT_EQ(going_on[lines].number, retrace + 1) << "it goes on from the same retrace";
+
+    // A key ends the show; the log holds the show's times, and the wall clock
+    // ran one pause longer than they did.
+    press(window, "space");
+    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return has_end_line(); }));
+    const PacingLog whole = read_whole_pacing_log(log());
+    for (const Retrace& r : whole.retraces)
+        ASSERT_LT(std::abs(r.arrival_ms - r.ideal_ms), 200.0) << "retrace " << r.number << " arrives in show time";
+    const double wall_ms = whole.end->unix_ms - whole.retraces.front().unix_ms;
+    const double show_ms = whole.end->arrival_ms - whole.retraces.front().arrival_ms;
+    // The pause as the test saw it includes the time xdotool took: a little
+    // longer than the program's.
+    EXPECT_NEAR(wall_ms - show_ms, paused_ms, 300.0);
+    press(window, "space");
+    EXPECT_EQ(shown.wait().status, 1);
+}
+
+TEST_F(WatchingTheWindow, F10WhilePausedMovesTheShowOnByExactlyOneRetrace) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(), {"--scaling", "nearest", "--pacing-log", log().string()},
+                         on_desktop());
+    const unsigned long window = start_and_pause(shown, 60);
+    ASSERT_NE(window, 0u);
+    const std::uint64_t paused_at = *paused_retrace(title_of(window));
+    for (std::uint64_t step = 1; step <= 3; ++step) {
+        press(window, "F10");
+        const std::string title = wait_for_title(shown, window, [&](const std::string& t) {
+            return paused_retrace(t) == paused_at + step;
+        });
+        ASSERT_EQ(paused_retrace(title), paused_at + step) << title;
+        // Still there, and no further: the next retrace waits for the next step.
+        std::this_thread::sleep_for(200ms);
+        const auto log_now = read_pacing_log(log());
+        ASSERT_FALSE(log_now.empty());
+        EXPECT_EQ(log_now.back().number, paused_at + step);
+        const auto screenshot = photograph(window);
+        const auto expected = exported(reference.at(paused_at + step));
+        ASSERT_TRUE(screenshot && expected);
+        EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}), "") << "retrace " << paused_at + step;
+    }
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+// Sharp scaling at 640x480 of a 320x200 picture: columns doubled exactly;
+// every window row shows one picture row exactly, or is a blend of two
+// neighbouring rows (each colour between theirs), at most one blended row
+// between two picture rows, and every picture row shown.
+std::string sharp_mismatches(const Picture& window, const Picture& picture) {
+    if (window.width != 640 || window.height != 480 || picture.width != 320 || picture.height != 200)
+        return "sizes " + std::to_string(window.width) + "x" + std::to_string(window.height);
+    auto row_is = [&](int y, int source) {
+        for (int x = 0; x < 640; ++x)
+            if (!(window.at(x, y) == picture.at(x / 2, source))) return false;
+        return true;
+    };
+    auto between = [](std::uint8_t v, std::uint8_t a, std::uint8_t b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    auto row_blends = [&](int y, int source) {
+        for (int x = 0; x < 640; ++x) {
+            const Rgb v = window.at(x, y), a = picture.at(x / 2, source), b = picture.at(x / 2, source + 1);
+            if (!between(v.red, a.red, b.red) || !between(v.green, a.green, b.green) || !between(v.blue, a.blue, b.blue))
+                return false;
+        }
+        return true;
+    };
+    int source = 0;       // the picture row shown last
+    int blended_run = 0;  // blended rows since it
+    int blended_total = 0;
+    for (int y = 0; y < 480; ++y) {
+        if (row_is(y, source)) {
+            if (blended_run > 0) return "row " + std::to_string(y) + " goes back to picture row " + std::to_string(source);
+            continue;
+        }
+        if (source + 1 < 200 && row_is(y, source + 1)) {
+            ++source;
+            blended_run = 0;
+            continue;
+        }
+        if (source + 1 < 200 && row_blends(y, source) && blended_run == 0) {
+            blended_run = 1;
+            ++blended_total;
+            continue;
+        }
+        return "window row " + std::to_string(y) + " is neither picture row " + std::to_string(source) + " or " +
+               std::to_string(source + 1) + " nor one blend of them";
+    }
+    if (source != 199) return "the picture's rows end at " + std::to_string(source);
+    if (blended_total == 0) return "no row is blended: that is the nearest pixel, not sharp scaling";
+    return {};
+}
+
+TEST_F(WatchingTheWindow, PicturesAreScaledSharpNearestOrSquareAsAsked) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    const struct {
+        std::vector<std::string> arguments;
+        const char* scaling;
+    } cases[] = {{{}, "sharp"}, {{"--scaling", "nearest"}, "nearest"}, {{"--scaling", "square"}, "square"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scaling);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--pacing-log", log().string()});
+        RunningCommand shown("drowsmere", folder_.path(), arguments, on_desktop());
+        const unsigned long window = start_and_pause(shown, 30);
+        ASSERT_NE(window, 0u);
+        const auto expected = exported(reference.at(*paused_retrace(title_of(window))));
+        const auto screenshot = photograph(window);
+        ASSERT_TRUE(screenshot && expected);
+        ASSERT_EQ(expected->width, 320);
+        if (std::string(c.scaling) == "sharp") { EXPECT_EQ(sharp_mismatches(*screenshot, *expected), ""); }
+        if (std::string(c.scaling) == "nearest") { EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}), ""); }
+        // Square pixels: 320x200 twice, centred, with bars above and below.
+        if (std::string(c.scaling) == "square") { EXPECT_EQ(mismatches(*screenshot, *expected, {0, 40, 640, 400}), ""); }
+        shown.signal(SIGINT);
+        EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+        std::filesystem::remove(log());
+    }
+}
+
+TEST_F(WatchingTheWindow, TheCreditsStayUntilAKeyAClickOrCloseWithTheProgramsOwnStatus) {
+    const struct {
+        const char* way;
+    } cases[] = {{"key"}, {"click"}, {"close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::filesystem::remove(log());
+        RunningCommand shown("drowsmere", folder_.path(), {"--key-at", "0", "--pacing-log", log().string()}, on_desktop());
+        ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return has_end_line(); }));
+        std::this_thread::sleep_for(2s);
+        ASSERT_TRUE(shown.running()) << "the window stays after the program has ended";
+        const auto windows = windows_named("Drowsmere");
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(title_of(windows[0]), "Drowsmere: ended (status 1): press a key or close the window");
+        const std::string id = std::to_string(windows[0]);
+        if (std::string(c.way) == "key") { press(windows[0], "Escape"); }
+        if (std::string(c.way) == "click") desktop_->run("xdotool", {"mousemove", "--window", id, "100", "100", "click", "1"});
+        if (std::string(c.way) == "close") { ASSERT_TRUE(ask_window_to_close(desktop_->display(), windows[0])); }
+        EXPECT_EQ(shown.wait().status, 1) << "the program's own status, not the closed window's";
+    }
+}
+
+TEST_F(WatchingTheWindow, WithExitAtEndTheWindowClosesAsTheProgramEnds) {
+    const auto outcome = testing_support::run_command("drowsmere", folder_.path(), {"--key-at", "0", "--exit-at-end"},
+                                                      on_desktop());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(WatchingTheWindow, LosingTheDesktopEndsTheRunWithStatus3AndLeavesNoUnfinishedOutput) {
+    for (const char* way : {"the X server ends", "windowkill", "windowclose"}) {
+        SCOPED_TRACE(way);
+        if (!desktop_) desktop_.emplace();
+        std::filesystem::remove_all(folder_.path() / "frames");
+        RunningCommand shown("drowsmere", folder_.path(),
+                             {"--window", "--record", "show.gif", "--frames", "frames", "--pacing-log", log().string()},
+                             on_desktop());
+        ASSERT_TRUE(wait_for_log(shown, log(), [](const std::vector<Retrace>& l) { return l.size() > 20; }));
+        const auto windows = windows_named("Drowsmere");
+        ASSERT_EQ(windows.size(), 1u);
+        if (std::string(way) == "the X server ends") {
+            desktop_->stop();
+        } else {
+            desktop_->run("xdotool", {way, std::to_string(windows[0])});
+        }
+        const auto outcome = shown.wait();
+        EXPECT_EQ(outcome.status, host::status_front_end);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("drowsmere: ", 0), 0u) << outcome.err;
+        // The one line names what the user asked for and did not get.
+        for (const std::string& unwritten : {std::string("show.gif"), std::string("the frames in frames"), log().string()})
+            EXPECT_NE(outcome.err.find(unwritten), std::string::npos) << unwritten << " in: " << outcome.err;
+        EXPECT_NE(outcome.err.find(" were not written\n"), std::string::npos) << outcome.err;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".partial")) << name;
+            EXPECT_NE(name, "show.gif");
+            EXPECT_NE(name, "pacing.csv");
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / "frames" / "frames.csv"));
+        desktop_.reset();
+    }
+}
+
+TEST_F(WatchingTheWindow, AWindowDestroyedWhilePausedOrAfterTheEndIsNoticedAsWell) {
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "after the end");
+        std::filesystem::remove(log());
+        std::vector<std::string> arguments = {"--pacing-log", log().string()};
+        if (!paused) arguments.insert(arguments.end(), {"--key-at", "0"});
+        RunningCommand shown("drowsmere", folder_.path(), arguments, on_desktop());
+        unsigned long window = 0;
+        if (paused) {
+            window = start_and_pause(shown, 20);
+        } else {
+            ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return has_end_line(); }));
+            const auto windows = windows_named("Drowsmere");
+            ASSERT_EQ(windows.size(), 1u);
+            window = windows[0];
+        }
+        ASSERT_NE(window, 0u);
+        desktop_->run("xdotool", {"windowclose", std::to_string(window)});
+        const auto outcome = shown.wait();
+        EXPECT_EQ(outcome.status, host::status_front_end);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        // A stop removes the log; after the end it was already whole.
+        EXPECT_EQ(std::filesystem::exists(log()), !paused);
+    }
+}
+
+TEST_F(WatchingTheWindow, FullScreenWithNoWindowManagerNeverHoldsUpTheShow) {
+    RunningCommand shown("drowsmere", folder_.path(), {"--pacing-log", log().string()}, on_desktop());
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
+    const auto windows = windows_named("Drowsmere");
+    ASSERT_EQ(windows.size(), 1u);
+    const std::size_t before = read_pacing_log(log()).size();
+    // Waiting for a window manager's answer that never comes cost 100 ms a switch.
+    desktop_->run("xdotool",
+                  {"windowfocus", std::to_string(windows[0]), "key", "--delay", "150", "F11", "F11", "F11", "F11", "F11", "F11"});
+    std::this_thread::sleep_for(300ms);
+    const auto log_now = read_pacing_log(log());
+    ASSERT_GT(log_now.size(), before + 40);
+    double latest = 0;
+    for (std::size_t i = before; i < log_now.size(); ++i) latest = std::max(latest, log_now[i].arrival_ms - log_now[i].ideal_ms);
+    EXPECT_LT(latest, 90.0) << "a retrace reached the window that late";
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(WatchingTheWindow, F12AfterTheCurrentFolderIsGoneSaysSoAndTheShowGoesOn) {
+    const auto gone = folder_.path() / "gone";
+    std::filesystem::create_directory(gone);
+    // Its own output goes beside the folder it runs in, so stays when that goes.
+    RunningCommand shown("drowsmere", gone, {"--dir", folder_.path().string(), "--pacing-log", log().string()},
+                         on_desktop());
+    ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown));
+    const auto windows = windows_named("Drowsmere");
+    ASSERT_EQ(windows.size(), 1u);
+    std::filesystem::remove(gone);
+    press(windows[0], "F12");
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (shown.err_so_far().empty() && shown.running() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(shown.running()) << "a screenshot that cannot be saved ends nothing";
+    const std::string err = shown.err_so_far();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("drowsmere-"), std::string::npos) << err;
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(WatchingTheWindow, APacingLogThatCannotBeWrittenOnEndsTheRunWithStatus3AndLeavesNoLog) {
+    // Files of the process may not grow past 4 KiB: its writes then fail as
+    // on a full disk (with the signal for it ignored, as a write error).
+    const auto small_files = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    testing_support::CommandOptions options;
+    options.before_exec = small_files;
+    const auto outcome = testing_support::run_command("drowsmere", folder_.path(),
+                                                      {"--exit-at-end", "--pacing-log", log().string()}, on_desktop(options));
+    EXPECT_EQ(outcome.status, host::status_front_end);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("pacing.csv"), std::string::npos) << outcome.err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("pacing.csv", 0), std::string::npos) << entry.path();
+}
+
+}  // namespace

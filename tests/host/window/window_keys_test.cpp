@@ -19,28 +19,29 @@ TEST(WindowKeys, KeysTypeWhatTheBiosReportsForThemOnAUsKeyboard) {
         Uint16 modifiers;
         std::uint8_t scan, ascii;
     } cases[] = {
-        {SDL_SCANCODE_SPACE, KMOD_NONE, 0x39, ' '},
-        {SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x01, 0x1B},
-        {SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, 0x0D},
+        // The letters follow the rows of the first PC keyboard, not the alphabet.
         {SDL_SCANCODE_A, KMOD_NONE, 0x1E, 'a'},
         {SDL_SCANCODE_A, KMOD_LSHIFT, 0x1E, 'A'},
         {SDL_SCANCODE_A, KMOD_CAPS, 0x1E, 'A'},
         {SDL_SCANCODE_A, KMOD_CAPS | KMOD_RSHIFT, 0x1E, 'a'},
-        {SDL_SCANCODE_Z, KMOD_NONE, 0x2C, 'z'},
-        {SDL_SCANCODE_Q, KMOD_NONE, 0x10, 'q'},
         {SDL_SCANCODE_C, KMOD_LCTRL, 0x2E, 0x03},
         {SDL_SCANCODE_X, KMOD_LALT, 0x2D, 0},
+        {SDL_SCANCODE_Q, KMOD_NONE, 0x10, 'q'},
+        {SDL_SCANCODE_Z, KMOD_NONE, 0x2C, 'z'},
         {SDL_SCANCODE_1, KMOD_NONE, 0x02, '1'},
         {SDL_SCANCODE_1, KMOD_SHIFT, 0x02, '!'},
-        {SDL_SCANCODE_0, KMOD_NONE, 0x0B, '0'},
         {SDL_SCANCODE_9, KMOD_CAPS, 0x0A, '9'},  // Caps Lock leaves digits alone
+        {SDL_SCANCODE_0, KMOD_NONE, 0x0B, '0'},
         {SDL_SCANCODE_SLASH, KMOD_SHIFT, 0x35, '?'},
+        {SDL_SCANCODE_SPACE, KMOD_NONE, 0x39, ' '},
+        {SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x01, 0x1B},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, 0x0D},
+        {SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0x1C, 0x0D},
         {SDL_SCANCODE_F1, KMOD_NONE, 0x3B, 0},
         {SDL_SCANCODE_F10, KMOD_NONE, 0x44, 0},
         {SDL_SCANCODE_UP, KMOD_NONE, 0x48, 0},
         {SDL_SCANCODE_KP_8, KMOD_NONE, 0x48, 0},    // the keypad is a cursor pad...
         {SDL_SCANCODE_KP_8, KMOD_NUM, 0x48, '8'},   // ...or digits with Num Lock
-        {SDL_SCANCODE_KP_ENTER, KMOD_NONE, 0x1C, 0x0D},
     };
     for (const auto& c : cases) {
         const auto keystroke = keystroke_for(c.key, c.modifiers);

@@ -346,8 +346,11 @@ def check_phone(tab, server, export):
             check_same_as_export(tab, export, "the show played again")
 
         tap_on(tab, "#fullscreen-button")
-        if not tab.wait_for("document.fullscreenElement !== null", 2.0):
-            fail("the full screen button did not switch to full screen")
+        # The button's new label comes with the change, once the page has its new size.
+        if not tab.wait_for("document.fullscreenElement !== null && "
+                            "document.getElementById('fullscreen-button').textContent === 'Leave full screen'", 2.0):
+            fail("the full screen button did not switch to full screen and say it leaves it")
+        tab.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
         check_on_the_phone_screen(tab, CONTROLS, "in full screen")
         tap_on(tab, "#fullscreen-button")
         if not tab.wait_for("document.fullscreenElement === null", 2.0):

@@ -225,9 +225,8 @@ std::optional<RecordFormat> recording_format(const Options& options) {
     return options.record_file ? record_format_for(*options.record_file) : std::nullopt;
 }
 
-std::string usage_text(const std::string& program) {
-    return "Usage: " + program + " [OPTION]...\n"
-           "Runs the program on a virtual VGA PC, reading its files from the current folder.\n"
+std::string usage_text(const std::string& program, const ProgramWords& words) {
+    return "Usage: " + program + " [OPTION]...\n" + words.description +
            "\n"
            "Front ends (without any: a window if there is a display, else the terminal\n"
            "if standard output is one):\n"
@@ -297,25 +296,14 @@ std::string usage_text(const std::string& program) {
            "error), and a device such as /dev/null is written in place: both for .gif,\n"
            ".webm, .mkv and the pacing log only, as .mp4 and animated .png need a file\n"
            "they can go back in. An output may not be one of the program's input files.\n"
-           "\n"
-           "Files read from the program's current folder (--dir): eye.dat (the show's\n"
-           "picture), sprites.pcx (the toolkit tour's sprites).\n"
-           "\n"
+           "\n" +
+           words.files +
            "Environment: DISPLAY and WAYLAND_DISPLAY name the desktop for the window;\n"
            "SDL_RENDER_DRIVER chooses how SDL draws in it (software where there is no GPU).\n"
            "TERM and COLORTERM say what the terminal can draw: a TERM of dumb, or none,\n"
            "cannot show the program.\n"
-           "\n"
-           "Exit status:\n"
-           "  0, 1     the program ended normally (the show: 1, after the credits; the\n"
-           "           toolkit tour: 0); 1 also for a missing eye.dat or frame buffer\n"
-           "  2        the picture's block could not be allocated; or a bad option, an\n"
-           "           output that cannot be written as asked (over an input, .mp4 to\n"
-           "           standard output), or nothing to show the program on (nothing runs)\n"
-           "  3        a front end could not do its work (a file or folder it cannot\n"
-           "           write, no desktop, the desktop lost)\n"
-           "  4        the window was closed before the program ended\n"
-           "  128+N    stopped by signal N (130 for Ctrl+C)\n";
+           "\n" +
+           words.exit_statuses;
 }
 
 }  // namespace host

@@ -63,6 +63,15 @@ struct ParseResult {
 ParseResult parse_options(const std::vector<std::string>& arguments);
 // The kind of recording asked for: --record-format, else the file's extension.
 std::optional<RecordFormat> recording_format(const Options& options);
+// What --help says that belongs to the program rather than the machine, each
+// part whole lines: what it is, the files it reads, its exit statuses.
+struct ProgramWords {
+    std::string description;
+    std::string files;
+    std::string exit_statuses;
+};
+std::string usage_text(const std::string& program, const ProgramWords& words);
+// The help of a program that says nothing of itself (program_help.cpp).
 std::string usage_text(const std::string& program);
 
 }  // namespace host

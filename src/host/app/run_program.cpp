@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "host/app/front_ends.h"
+#include "host/app/installed_data.h"
 #include "host/app/output_checks.h"
+#include "host/app/program_help.h"
 #include "host/base/front_end_error.h"
 #include "host/base/output_file.h"
 #include "host/base/standard_streams.h"
@@ -155,7 +157,8 @@ RunUnderWay* the_run = nullptr;
 
 }  // namespace
 
-int run_program(const Program& program, const Options& options) {
+int run_program(const Program& program, const Options& options,
+                const std::optional<std::filesystem::path>& data_folder) {
     // Taken before the front ends make their working files, so that a
     // signal from here on ends the run the one way, their files removed.
     const pc::StopRequestScope stop_request_scope;
@@ -189,6 +192,7 @@ int run_program(const Program& program, const Options& options) {
 
     pc::Machine machine(config);
     if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
+    if (data_folder) machine.files().add_fallback_folder(*data_folder);
     for (auto& display : displays) machine.attach(*display);
     machine.set_live_display(ends.live);
     for (const ScheduledKey& scheduled : options.scheduled_keys) {
@@ -216,6 +220,7 @@ int run_program(const Program& program, const Options& options) {
     try {
         status = run::run_to_end(machine, program);
         run.ended = true;
+        report_files_not_found(program, machine.files());
         if (ends.after_end) status = ends.after_end(status);
     } catch (const pc::ProgramStopped& stopped) {
         return stopped_with(stopped.status);
@@ -239,7 +244,7 @@ int run_program(const Program& program, const Options& options) {
 
 namespace {
 
-int parse_and_run(const Program& program, int argc, char** argv) {
+int parse_and_run(const Program& program, const drowsmere::ProgramDetails& details, int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParseResult parsed = parse_options(arguments);
     if (!parsed.error.empty()) {
@@ -247,7 +252,7 @@ int parse_and_run(const Program& program, int argc, char** argv) {
         return status_usage;
     }
     if (parsed.options.show_help) {
-        std::fputs(usage_text(program.name).c_str(), stdout);
+        std::fputs(usage_text(program.name, program_words(details)).c_str(), stdout);
         return 0;
     }
     if (parsed.options.show_version) {
@@ -267,12 +272,12 @@ int parse_and_run(const Program& program, int argc, char** argv) {
         report(program, missing);
         return status_usage;
     }
-    return run_program(program, parsed.options);
+    return run_program(program, parsed.options, installed_data_folder(program, details));
 }
 
 }  // namespace
 
-int program_main(const Program& program, int argc, char** argv) {
+int program_main(const Program& program, const drowsmere::ProgramDetails& details, int argc, char** argv) {
     // Said where it can be: standard error may be the one that is missing.
     if (!open_missing_standard_streams()) {
         report(program, "cannot open /dev/null for a missing standard input, output or error");
@@ -281,7 +286,7 @@ int program_main(const Program& program, int argc, char** argv) {
     // Whatever escapes a front end is still one line and a status of ours,
     // never an abort: a path the system would not look at names itself.
     try {
-        return parse_and_run(program, argc, argv);
+        return parse_and_run(program, details, argc, argv);
     } catch (const std::exception& error) {
         report(program, describe(error));
         return status_front_end;

@@ -8,6 +8,7 @@
 #include "host/app/options.h"
 #include "host/app/program.h"
 #include "host/base/exit_status.h"
+#include "pc/key_log.h"
 
 namespace host {
 
@@ -15,8 +16,9 @@ namespace host {
 // DOS exit call first.
 using Program = drowsmere::ProgramInfo;
 
-// Boots a machine as `options` describe it and runs `program` to its end.
-int run_program(const Program& program, const Options& options);
+// Boots a machine as `options` describe it and runs `program` to its end,
+// giving it the keys of `replayed` (--keys-in's) at their retraces.
+int run_program(const Program& program, const Options& options, const pc::KeyLog& replayed = {});
 
 // Parses the command line, then runs the program; what `main` returns.
 int program_main(const Program& program, int argc, char** argv);

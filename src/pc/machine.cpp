@@ -33,6 +33,7 @@ Machine::Machine(MachineConfig config)
         clock_ = std::make_unique<RealClock>([this](RealClock::SteadyTime until) { sleep_live(until); });
     else
         clock_ = std::make_unique<VirtualClock>();
+    keyboard_.use_clock(*clock_);
 }
 
 Machine::~Machine() {

@@ -6,7 +6,9 @@
 #include <map>
 
 #include "host/capture/capture.h"
+#include "pc/key_log.h"
 #include "pc/key_names.h"
+#include "pc/timeline.h"
 
 namespace host {
 namespace {
@@ -52,6 +54,22 @@ std::string parse_scheduled_key(const std::string& option, const std::string& te
     }
     out.push_back(scheduled);
     return {};
+}
+
+// SECONDS or rN, for --start-at and --stop-at: the retrace whose picture is
+// on the screen at that moment.
+std::string parse_moment(const std::string& option, const std::string& text, std::optional<std::uint64_t>& out) {
+    std::uint64_t retrace = 0;
+    double seconds = 0;
+    if (text.size() > 1 && text[0] == 'r' && parse_unsigned(text.substr(1), pc::last_loggable_retrace, retrace)) {
+        out = retrace;
+        return {};
+    }
+    if (parse_seconds(text, seconds)) {
+        out = static_cast<std::uint64_t>(pc::timeline::from_seconds(seconds) / pc::timeline::frame_period);
+        return {};
+    }
+    return option + " needs a time in seconds under a day (such as 5 or 2.5) or rN for retrace N, not '" + text + "'";
 }
 
 // The recording's kind is known, from --record-format or the extension, and
@@ -154,6 +172,18 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         {"--key-at", [&](const std::string& v) { return parse_scheduled_key("--key-at", v, false, o.scheduled_keys); }},
         {"--key-up-at",
          [&](const std::string& v) { return parse_scheduled_key("--key-up-at", v, true, o.scheduled_keys); }},
+        {"--keys-in", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--keys-in needs a key log file";
+             o.keys_in = v;
+             return {};
+         }},
+        {"--keys-out", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--keys-out needs a file";
+             o.keys_out = v;
+             return {};
+         }},
+        {"--start-at", [&](const std::string& v) { return parse_moment("--start-at", v, o.start_retrace); }},
+        {"--stop-at", [&](const std::string& v) { return parse_moment("--stop-at", v, o.stop_retrace); }},
         {"--memory", [&](const std::string& v) -> std::string {
              std::uint64_t kib = 0;
              if (!parse_unsigned(v, 640, kib)) return "--memory needs a size in KiB from 0 to 640, not '" + v + "'";
@@ -215,6 +245,9 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
     }
     if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
+    if (result.error.empty() && o.stop_retrace && *o.stop_retrace <= o.start_retrace.value_or(0))
+        result.error = "--stop-at must come after --start-at (retrace " + std::to_string(*o.stop_retrace) +
+                       " is not after retrace " + std::to_string(o.start_retrace.value_or(0)) + ")";
     if (result.error.empty()) result.error = check_recording(o);
     if (result.error.empty()) result.error = check_video_quality(recording_format(o), o.video_quality);
     return result;
@@ -275,6 +308,16 @@ std::string usage_text(const std::string& program, const ProgramWords& words) {
            "                     more than once\n"
            "  --key-up-at SECONDS[:KEY]\n"
            "                     the key (else the space bar) is let go at this time\n"
+           "                     (keys arrive at the first retrace at or after their time)\n"
+           "  --keys-out FILE    write every key the PC received, with its retrace, as a\n"
+           "                     key log when the run ends (also when it is stopped)\n"
+           "  --keys-in FILE     replay a key log: each key arrives at its retrace, beside\n"
+           "                     any live keys; the same log gives the same pictures\n"
+           "  --start-at T       show the run from moment T: SECONDS (decimal) or rN for\n"
+           "                     retrace N; the run gets there on the virtual clock, and\n"
+           "                     the first picture is the one on the screen at T\n"
+           "  --stop-at T        end the run at moment T (after --start-at): the outputs are\n"
+           "                     finished, whole, and the status is 0\n"
            "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
            "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
            "\n"

@@ -49,6 +49,13 @@ struct Options {
     bool no_display = false;
     std::filesystem::path dos_dir = ".";  // the program's current folder
     std::vector<ScheduledKey> scheduled_keys;  // in the order given
+    // --keys-in: a key log replayed beside any live keys; --keys-out: where
+    // the run's own key log goes as it ends.
+    std::optional<std::filesystem::path> keys_in;
+    std::optional<std::filesystem::path> keys_out;
+    // A clip: the first retrace shown and the retrace the run stops at.
+    std::optional<std::uint64_t> start_retrace;
+    std::optional<std::uint64_t> stop_retrace;
     std::uint32_t memory_kib = pc::default_conventional_memory / 1024;
     std::uint16_t tick_start = 0;
     bool show_help = false;

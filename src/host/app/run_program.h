@@ -10,6 +10,7 @@
 #include "host/app/options.h"
 #include "host/app/program.h"
 #include "host/base/exit_status.h"
+#include "pc/key_log.h"
 
 namespace host {
 
@@ -18,8 +19,9 @@ namespace host {
 using Program = drowsmere::ProgramInfo;
 
 // Boots a machine as `options` describe it and runs `program` to its end,
-// its files looked for in --dir and then in `data_folder`, if given.
-int run_program(const Program& program, const Options& options,
+// giving it the keys of `replayed` (--keys-in's) at their retraces, its
+// files looked for in --dir and then in `data_folder`, if given.
+int run_program(const Program& program, const Options& options, const pc::KeyLog& replayed = {},
                 const std::optional<std::filesystem::path>& data_folder = std::nullopt);
 
 // Parses the command line, then runs the program; what `main` returns.

@@ -33,6 +33,17 @@ int DosFiles::open(std::string_view name) {
     return -1;
 }
 
+bool DosFiles::exists(std::string_view name) {
+    if (memory_files_.find(name) != memory_files_.end()) return true;
+    for (const std::filesystem::path& folder : folders()) {
+        if (const int handle = open_in(folder, name); handle >= 0) {
+            close(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::filesystem::path> DosFiles::folders() const {
     std::vector<std::filesystem::path> all{directory_};
     all.insert(all.end(), fallbacks_.begin(), fallbacks_.end());

@@ -21,6 +21,9 @@ public:
     // The current directory is looked in first, then each fallback folder in
     // the order added (an installed program's own data, say).
     int open(std::string_view name);
+    // Whether `name` would open, by the same rules, without opening it for the
+    // program: a probe for a file that may not be there is not a missing file.
+    bool exists(std::string_view name);
     void add_fallback_folder(std::filesystem::path folder) { fallbacks_.push_back(std::move(folder)); }
     // Every folder a name is looked for in, the current directory first.
     std::vector<std::filesystem::path> folders() const;

@@ -13,11 +13,8 @@
 
 #include "host/app/clip_gate.h"
 #include "host/app/front_ends.h"
-<<<<<<< HEAD
 #include "host/app/installed_data.h"
-=======
 #include "host/app/key_log_file.h"
->>>>>>> refs/heads/keylog
 #include "host/app/output_checks.h"
 #include "host/app/program_help.h"
 #include "host/base/front_end_error.h"
@@ -208,10 +205,7 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
 
     pc::Machine machine(config);
     if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
-<<<<<<< HEAD
     if (data_folder) machine.files().add_fallback_folder(*data_folder);
-    for (auto& display : displays) machine.attach(*display);
-=======
     std::optional<ClipGate> clip;
     if (options.start_retrace || options.stop_retrace) {
         clip.emplace(displays, options.start_retrace.value_or(0), options.stop_retrace);
@@ -219,7 +213,6 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
     } else {
         for (auto& display : displays) machine.attach(*display);
     }
->>>>>>> refs/heads/keylog
     machine.set_live_display(ends.live);
     machine.keyboard().replay(replayed);
     for (const ScheduledKey& scheduled : options.scheduled_keys) {
@@ -278,12 +271,8 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
             status = clip_ended();
         }
         run.ended = true;
-<<<<<<< HEAD
         report_files_not_found(program, machine.files());
-        if (ends.after_end) status = ends.after_end(status);
-=======
         if (ends.after_end && !(clip && clip->reached_stop())) status = ends.after_end(status);
->>>>>>> refs/heads/keylog
     } catch (const pc::ProgramStopped& stopped) {
         return stopped_with(stopped.status);
     } catch (const std::exception& error) {

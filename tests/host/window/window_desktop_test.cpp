@@ -43,7 +43,7 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsDotForDotAsTheFrameExportRecordsThemWithS
     ASSERT_TRUE(screenshot);
     ASSERT_EQ(screenshot->width, 960);
     ASSERT_EQ(screenshot->height, 720);
-    EXPECT_EQ(mismatches(*screenshot, *expected, {120, 160, 720, 400}), "");
+    EXPECT_EQ(mismatches(*screenshot, *expected, {120, 160, 720, 400}, hint_corner(960, 720)), "");
     // The credits are really there, not a blank page that matches a blank page.
     int lit = 0;
     for (const Rgb& p : screenshot->pixels) lit += p.red > 0;
@@ -71,7 +71,7 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPi
     const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
 
     RunningCommand shown("drowsmere", folder_.path(),
-                         {"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()},
+                         {"--key-at", "0", "--scaling", "nearest", "--scale", "2", "--exit-at-end", "--pacing-log", log().string()},
                          on_desktop());
     const auto picture_up = [](const std::vector<Retrace>& log) {
         return std::any_of(log.begin(), log.end(), [](const Retrace& r) { return r.presented && r.mode == "13h"; });
@@ -104,7 +104,7 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPi
     for (const std::string& name : candidates) {
         const auto expected = read_png(folder_.path() / "frames" / name);
         ASSERT_TRUE(expected);
-        const std::string wrong = mismatches(*screenshot, *expected, {0, 0, 640, 480});
+        const std::string wrong = mismatches(*screenshot, *expected, {0, 0, 640, 480}, hint_corner(640, 480));
         if (wrong.empty()) matched = true;
         if (first_mismatch.empty()) first_mismatch = wrong;
     }
@@ -151,8 +151,8 @@ TEST_F(WindowOnDesktop, AResizedWindowShowsThePictureInItsNewAreaWithBlackBars) 
         const char* scaling;
         std::function<std::string(const Picture&)> difference;
     } cases[] = {
-        {"nearest", [&](const Picture& shot) { return mismatches(shot, *expected, {180, 10, 640, 480}); }},
-        {"sharp", [&](const Picture& shot) { return mismatches(shot, *sharp, {0, 0, 1000, 500}); }},
+        {"nearest", [&](const Picture& shot) { return mismatches(shot, *expected, {180, 10, 640, 480}, hint_corner(1000, 500)); }},
+        {"sharp", [&](const Picture& shot) { return mismatches(shot, *sharp, {0, 0, 1000, 500}, hint_corner(1000, 500)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scaling);

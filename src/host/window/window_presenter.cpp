@@ -103,6 +103,18 @@ int opening_scale() {
 
 }  // namespace
 
+std::string unreachable_desktop() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    std::string where;
+    if (wayland_reachable()) where = std::string("WAYLAND_DISPLAY=") + wayland + " (no Wayland compositor answers there)";
+    else if (x && *x) where = std::string("DISPLAY=") + x + " (no X server answers there)";
+    else if (wayland && *wayland)
+        where = std::string("WAYLAND_DISPLAY=") + wayland + " (its socket is looked for in XDG_RUNTIME_DIR, which is not set)";
+    else where = "named by SDL_VIDEODRIVER (" + std::string(SDL_GetError()) + ")";
+    return "cannot open the desktop " + where + ": use --terminal to play in this terminal, or --record FILE";
+}
+
 bool desktop_available() { return desktop_named() && video_ready() && !drawing_nowhere(); }
 
 std::string window_title(const std::string& program_name) {
@@ -117,7 +129,7 @@ std::string window_title(const std::string& program_name) {
 WindowPresenter::WindowPresenter(const WindowSettings& settings, const std::string& title)
     : scaling_(settings.scaling), fullscreen_(settings.fullscreen) {
     if (!desktop_named()) throw FrontEndError("cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY names a desktop");
-    if (!video_ready()) throw FrontEndError(sdl_failure("cannot open a window"));
+    if (!video_ready()) throw FrontEndError(unreachable_desktop());
     if (drawing_nowhere()) throw FrontEndError("cannot open a window: SDL found no desktop");
     // The guest paces itself by the retrace; waiting for the host's refresh
     // as well would slow it down or make it stutter.

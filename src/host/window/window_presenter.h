@@ -28,6 +28,10 @@ namespace host {
 // WAYLAND_DISPLAY) and SDL reaches it.
 bool desktop_available();
 
+// What to tell a user whose named desktop does not answer: which one, and
+// what to do instead.
+std::string unreachable_desktop();
+
 // The title a program's window carries: "drowsmere" -> "Drowsmere",
 // "toolkit-tour" -> "Drowsmere toolkit tour".
 std::string window_title(const std::string& program_name);

@@ -317,7 +317,26 @@ TEST(WindowWithoutADesktop, AWaylandDesktopThatCannotBeReachedGetsOneLineOfOurOw
     const auto outcome = run_command("drowsmere", folder.path(), {"--window"}, options);
     EXPECT_EQ(outcome.status, host::status_front_end);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open a window", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open the desktop WAYLAND_DISPLAY=wayland-0", 0), 0u) << outcome.err;
+}
+
+TEST(WindowWithoutADesktop, ADisplayNobodyServesIsNamedWithWhatToDoInstead) {
+    const std::string display = ":32765";
+    if (std::filesystem::exists("/tmp/.X11-unix/X32765")) GTEST_SKIP() << "an X server serves " << display;
+    TempDir folder;
+    testing_support::CommandOptions options = without_a_desktop();
+    options.environment.push_back("DISPLAY=" + display);
+    // Asked for by name, and chosen by itself with nothing else to show on.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--window"}, std::vector<std::string>{}}) {
+        const auto outcome = run_command("drowsmere", folder.path(), arguments, options);
+        EXPECT_NE(outcome.status, 0) << testing::PrintToString(arguments);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open the desktop DISPLAY=" + display + " (no X server answers there)", 0), 0u)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find("--terminal"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("--record"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << "the program never started";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "host/capture/capture.h"
 #include "pc/key_log.h"
@@ -84,6 +86,57 @@ std::string check_recording(const Options& o) {
         return "--record-format " + record_format_extension(*o.record_format).substr(1) + " does not match " +
                o.record_file->string();
     return {};
+}
+
+// Edits (a letter put in, left out or changed) between two words.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The one option `typed` most likely meant: the start of exactly one, or the
+// only one closest to it, at most two edits away. Nothing for a word far
+// from every option: a wrong guess would send the reader the wrong way.
+std::string option_meant(const std::string& typed, const std::vector<std::string>& known) {
+    if (typed.rfind("-", 0) != 0) return {};
+    std::vector<std::string> starting;
+    for (const std::string& option : known)
+        if (typed.size() > 2 && option.rfind(typed, 0) == 0) starting.push_back(option);
+    if (starting.size() == 1) return starting.front();
+    constexpr std::size_t farthest = 2;
+    std::size_t best = farthest + 1;
+    std::string meant;
+    bool tied = false;
+    for (const std::string& option : known) {
+        const std::size_t distance = edit_distance(typed, option);
+        if (distance < best) {
+            best = distance;
+            meant = option;
+            tied = false;
+        } else if (distance == best) {
+            tied = true;
+        }
+    }
+    return tied ? std::string() : meant;
+}
+
+std::string unknown_option_message(const std::string& argument, const std::vector<std::string>& known) {
+    const std::string name = argument.substr(0, argument.find('='));
+    if (std::find(known.begin(), known.end(), name) != known.end() && name != argument)
+        return name + " takes no value, not '" + argument + "' (try --help)";
+    const std::string meant = option_meant(name, known);
+    if (!meant.empty()) return "unknown option '" + argument + "': did you mean " + meant + "? (try --help)";
+    return "unknown option '" + argument + "' (try --help)";
 }
 
 }  // namespace
@@ -229,7 +282,10 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
         const auto option = with_value.find(name);
         if (option == with_value.end()) {
-            result.error = "unknown option '" + argument + "' (try --help)";
+            std::vector<std::string> known = {"--help", "--version"};
+            for (const auto& entry : with_value) known.push_back(entry.first);
+            for (const auto& entry : flags) known.push_back(entry.first);
+            result.error = unknown_option_message(argument, known);
             return result;
         }
         if (!has_value) {
@@ -284,7 +340,8 @@ std::string usage_text(const std::string& program, const ProgramWords& words) {
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
            "  --window           play on the real clock in a window (the default when\n"
            "                     nothing else is named and a desktop is there)\n"
-           "  --scale N          the window's starting size: N x 320x240 (default 2)\n"
+           "  --scale N          the window's starting size: N x 320x240 (default: the\n"
+           "                     largest leaving a tenth of the desktop free, at least 2)\n"
            "  --scaling WAY      how the window scales the picture: sharp (default: whole\n"
            "                     steps, then smoothed to 4:3), nearest (4:3 by the nearest\n"
            "                     pixel) or square (square pixels, whole steps, no 4:3)\n"

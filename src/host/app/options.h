@@ -39,7 +39,7 @@ struct Options {
     // The window: asked for by --window, and the default when nothing else is
     // named and a desktop is there.
     bool window = false;
-    int window_scale = 2;
+    int window_scale = 0;  // 0: as large as fits the desktop comfortably
     bool fullscreen = false;
     WindowScaling window_scaling = WindowScaling::sharp;
     // The window closes as the program ends, instead of keeping its last screen.

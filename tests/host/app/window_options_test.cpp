@@ -9,7 +9,7 @@ using host::parse_options;
 TEST(WindowOptions, ScaleFullScreenPacingLogAndTheBareClock) {
     auto r = parse_options({});
     EXPECT_FALSE(r.options.window);
-    EXPECT_EQ(r.options.window_scale, 2);
+    EXPECT_EQ(r.options.window_scale, 0) << "0: the window picks the size that fits the desktop";
     EXPECT_FALSE(r.options.fullscreen);
     EXPECT_FALSE(r.options.no_display);
 

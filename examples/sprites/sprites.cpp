@@ -100,8 +100,11 @@ int dos_main() {
 
     Ball balls[ball_count];
     for (Ball& ball : balls) {
-        sprite_init(&ball.sprite, static_cast<std::int16_t>(next_random() % 300),
-                    static_cast<std::int16_t>(next_random() % 180), 0, 0, 0, 0);
+        // One draw a statement: the order of a call's arguments is up to the
+        // compiler, and every build must place the balls alike.
+        const auto x = static_cast<std::int16_t>(next_random() % 300);
+        const auto y = static_cast<std::int16_t>(next_random() % 180);
+        sprite_init(&ball.sprite, x, y, 0, 0, 0, 0);
         sprite_grab_frame(&sheet, &ball.sprite, 0, 0, 0);
         sprite_grab_frame(&sheet, &ball.sprite, 1, 1, 0);
         ball.dx = random_speed();

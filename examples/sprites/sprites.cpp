@@ -6,6 +6,7 @@
 #include <drowsmere/toolkit.h>
 
 #include <cstdint>
+#include <utility>
 
 using namespace drowsmere;
 
@@ -61,10 +62,11 @@ int random_speed() {
 // going out, so it never sticks there.
 void move(Ball& ball) {
     Sprite& s = ball.sprite;
+    const int half_width = sprite_width / 2, half_height = sprite_height / 2;
     s.x = static_cast<std::int16_t>(s.x + ball.dx);
     s.y = static_cast<std::int16_t>(s.y + ball.dy);
-    if ((s.x < -8 && ball.dx < 0) || (s.x > 320 - 8 && ball.dx > 0)) ball.dx = -ball.dx;
-    if ((s.y < -8 && ball.dy < 0) || (s.y > 200 - 8 && ball.dy > 0)) ball.dy = -ball.dy;
+    if ((s.x < -half_width && ball.dx < 0) || (s.x > 320 - half_width && ball.dx > 0)) ball.dx = -ball.dx;
+    if ((s.y < -half_height && ball.dy < 0) || (s.y > 200 - half_height && ball.dy > 0)) ball.dy = -ball.dy;
 }
 
 // Balls of the same weight that meet head on swap their speeds; only balls
@@ -73,11 +75,8 @@ void bounce_apart(Ball& a, Ball& b) {
     if (!sprite_collide(&a.sprite, &b.sprite)) return;
     const int closing = (b.sprite.x - a.sprite.x) * (b.dx - a.dx) + (b.sprite.y - a.sprite.y) * (b.dy - a.dy);
     if (closing >= 0) return;
-    const int dx = a.dx, dy = a.dy;
-    a.dx = b.dx;
-    a.dy = b.dy;
-    b.dx = dx;
-    b.dy = dy;
+    std::swap(a.dx, b.dx);
+    std::swap(a.dy, b.dy);
     a.flash = b.flash = flash_frames;
 }
 
@@ -115,14 +114,12 @@ int dos_main() {
 
     set_video_mode(0x13);
     load_palette();
+    // Made after dbuf_alloc: a surface holds the block the buffer has now.
+    const Surface target = surface_of(double_buffer);
     for (int frame = 0; frame < frames && !key_waiting(); ++frame) {
         for (Ball& ball : balls) move(ball);
         for (int i = 0; i < ball_count; ++i)
             for (int j = i + 1; j < ball_count; ++j) bounce_apart(balls[i], balls[j]);
-
-        // The buffer's surface is made again each frame: it is only valid for
-        // the buffer as it is allocated now.
-        const Surface target = surface_of(double_buffer);
         dbuf_clear(sky);
         for (Ball& ball : balls) {
             ball.sprite.current = ball.flash > 0 ? 1 : 0;

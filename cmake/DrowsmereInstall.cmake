@@ -62,7 +62,7 @@ configure_package_config_file(cmake/DrowsmereConfig.cmake.in ${PROJECT_BINARY_DI
   INSTALL_DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/DrowsmereConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/DrowsmereConfig.cmake ${PROJECT_BINARY_DIR}/DrowsmereConfigVersion.cmake
-              cmake/DrowsmereProgram.cmake cmake/program_entry.cpp.in
+              cmake/DrowsmereProgram.cmake cmake/DrowsmerePictures.cmake cmake/program_entry.cpp.in
         DESTINATION ${DROWSMERE_INSTALL_CMAKEDIR} COMPONENT dev)
 
 # --- pkg-config ---------------------------------------------------------------

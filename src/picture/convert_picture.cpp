@@ -1,15 +1,19 @@
 #include "picture/convert_picture.h"
 
+#include "picture/any_program_picture.h"
 #include "picture/colour_quantize.h"
+#include "picture/exact_picture.h"
 
 namespace drowsmere::picture {
 
 ShowPicture quantize_for_show(const RgbImage& fitted, const ConvertOptions& options) {
+    if (options.target == Target::any) return quantize_for_any_program(fitted, options.tone, options.dither);
     if (options.tone == Tone::colour) return quantize_colours(fitted, options.dither);
     return quantize_tone(fitted, options.tone, options.dither);
 }
 
 ShowPicture convert_picture(std::span<const std::uint8_t> file, const ConvertOptions& options) {
+    if (options.exact) return exact_picture(file, options.limits);
     const RgbImage decoded = decode_picture(file, options.limits);
     return quantize_for_show(fit_to_screen(decoded, options.fit), options);
 }

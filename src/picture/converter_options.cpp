@@ -6,16 +6,33 @@ namespace drowsmere::picture {
 
 const char* const converter_usage =
     "Usage: drowsmere-picture [OPTIONS] IN OUT\n"
-    "Converts a PNG or JPEG picture into a 320x200 PCX that the show plays well\n"
-    "(its eye.dat).\n"
+    "Converts a PNG or JPEG picture into a 320x200, 256-colour PCX that a\n"
+    "mode-13h program loads (load_pcx, load_picture_into): a photo fitted to the\n"
+    "4:3 screen and its colours chosen, or, with --exact, art already made for\n"
+    "256 colours kept as it is.\n"
     "\n"
+    "  --for show|any   whose palette rules the picture keeps to:\n"
+    "                   show (the default): the Drowsmere show's eye.dat; the\n"
+    "                   colours, sorted dark to light, take entries 46-221, so\n"
+    "                   that the show's banner (32-45), its brightening (each\n"
+    "                   index up by 1, 32 times), its black 254 and white 255\n"
+    "                   leave the picture whole;\n"
+    "                   any: a program of your own; the whole palette is the\n"
+    "                   picture's, up to 256 colours sorted dark to light from 0\n"
+    "  --exact          a palette PNG (8 bits a pixel or fewer) of exactly\n"
+    "                   320x200 kept as it is, for art and sprite sheets: its\n"
+    "                   own indexes, and its own palette at the DAC's 6 bits a\n"
+    "                   component (each 8-bit value >> 2); other PNGs, JPEGs\n"
+    "                   and other sizes are refused. Implies --for any and\n"
+    "                   takes none of the options below\n"
     "  --fit crop|pad   crop: fill the 4:3 screen, cutting off what does not fit\n"
     "                   (the default); pad: the whole picture, with black bars\n"
     "  --dither         Floyd-Steinberg dithering (the default)\n"
     "  --no-dither      flat areas of colour instead\n"
-    "  --tone NAME      colour (the default), or one hue from black to white:\n"
-    "                   gray, sepia, blue, green, or own: the picture's own\n"
-    "                   hue at each lightness\n"
+    "  --tone NAME      colour (the default), or one hue from black to white in\n"
+    "                   176 steps: gray, sepia, blue, green, or own: the\n"
+    "                   picture's own hue at each lightness (--for any: the\n"
+    "                   steps at entries 0-175, the rest black)\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
@@ -28,6 +45,10 @@ const char* const converter_usage =
 ConverterCommand parse_converter_command(const std::vector<std::string>& arguments) {
     ConverterCommand command;
     std::vector<std::string> files;
+    // --exact keeps the picture as it is: an option that would change it is
+    // a contradiction, said rather than ignored.
+    std::string changes_the_picture;
+    bool for_show = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
         std::string value;
@@ -53,22 +74,35 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
         } else if (argument == "--version") {
             no_value();
             command.version = true;
+        } else if (argument == "--exact") {
+            no_value();
+            command.options.exact = true;
+        } else if (argument == "--for") {
+            const std::string target = take_value();
+            if (target == "show") command.options.target = Target::show;
+            else if (target == "any") command.options.target = Target::any;
+            else throw std::invalid_argument("--for is show or any, not '" + target + "'");
+            for_show = command.options.target == Target::show;
         } else if (argument == "--fit") {
             const std::string fit = take_value();
             if (fit == "crop") command.options.fit = Fit::crop;
             else if (fit == "pad") command.options.fit = Fit::pad;
             else throw std::invalid_argument("--fit is crop or pad, not '" + fit + "'");
+            changes_the_picture = argument;
         } else if (argument == "--dither") {
             no_value();
             command.options.dither = true;
+            changes_the_picture = argument;
         } else if (argument == "--no-dither") {
             no_value();
             command.options.dither = false;
+            changes_the_picture = argument;
         } else if (argument == "--tone") {
             const std::string name = take_value();
             const auto tone = tone_named(name);
             if (!tone) throw std::invalid_argument("--tone is one of " + std::string(tone_names) + ", not '" + name + "'");
             command.options.tone = *tone;
+            changes_the_picture = argument;
         } else if (argument == "--") {
             files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
             break;
@@ -79,6 +113,14 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
         }
     }
     if (command.help || command.version) return command;
+    if (command.options.exact) {
+        if (!changes_the_picture.empty())
+            throw std::invalid_argument("--exact keeps the picture as it is and takes no " + changes_the_picture);
+        if (for_show)
+            throw std::invalid_argument("--exact keeps the picture's own palette, which the show's rules would "
+                                        "break: it is --for any");
+        command.options.target = Target::any;
+    }
     if (files.size() != 2) throw std::invalid_argument("needs an input picture and an output file (IN OUT)");
     command.input = files[0];
     command.output = files[1];

@@ -1,4 +1,4 @@
-// drowsmere-picture IN OUT: a photo to the show's picture file.
+// drowsmere-picture IN OUT: a picture to a 256-colour PCX for the show or any program.
 #include <unistd.h>
 
 #include <cstdio>

@@ -2,15 +2,18 @@
 // allows: bounds on the memory a chunk may take, the chunks that do not
 // change the picture skipped unread, and the photo's eXIf orientation.
 // Its transformations give what the show needs: palette and grey to RGB,
-// 16 bits to 8, alpha composited on black, all in sRGB.
+// 16 bits to 8, alpha composited on black, all in sRGB; or, for art already
+// made for 256 colours, none at all but unpacking the indexes to a byte each.
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "picture/indexed_png.h"
 #include "picture/photo_orientation.h"
 #include "picture/picture_decode.h"
 #include "picture/png_chunks.h"
@@ -111,6 +114,14 @@ public:
         return true;
     }
 
+    bool choose_index_output() {
+        if (setjmp(failure_.jump)) return false;
+        png_set_packing(png_);  // 1, 2 and 4-bit indexes to one byte each
+        png_set_interlace_handling(png_);
+        png_read_update_info(png_, info_);
+        return true;
+    }
+
     bool read_rows(png_bytepp rows) {
         if (setjmp(failure_.jump)) return false;
         png_read_image(png_, rows);
@@ -127,6 +138,16 @@ public:
     png_uint_32 width() const { return png_get_image_width(png_, info_); }
     png_uint_32 height() const { return png_get_image_height(png_, info_); }
     std::size_t row_bytes() const { return png_get_rowbytes(png_, info_); }
+    int colour_type() const { return png_get_color_type(png_, info_); }
+
+    std::vector<std::array<std::uint8_t, 3>> palette() const {
+        png_colorp entries = nullptr;
+        int count = 0;
+        std::vector<std::array<std::uint8_t, 3>> out;
+        if (!png_get_PLTE(png_, info_, &entries, &count) || !entries) return out;
+        for (int i = 0; i < count; ++i) out.push_back({entries[i].red, entries[i].green, entries[i].blue});
+        return out;
+    }
 
     int orientation() const {
         png_uint_32 size = 0;
@@ -151,7 +172,48 @@ private:
     png_infop info_ = nullptr;
 };
 
+const char* colour_type_name(int type) {
+    switch (type) {
+        case PNG_COLOR_TYPE_GRAY: return "a grey";
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return "a grey and alpha";
+        case PNG_COLOR_TYPE_RGB: return "an RGB";
+        case PNG_COLOR_TYPE_RGB_ALPHA: return "an RGB and alpha";
+        default: return "an unknown kind of";
+    }
+}
+
+// Rows pointing into one block of `height` rows of `row_bytes` each.
+std::vector<png_bytep> rows_of(std::uint8_t* first, int height, std::size_t row_bytes) {
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = first + y * row_bytes;
+    return rows;
+}
+
 }  // namespace
+
+IndexedPng decode_indexed_png(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw BadPicture("not a PNG");
+    check_png_chunk_lengths(bytes);
+    PngReader reader(bytes);
+    if (!reader.read_header(false)) reader.refuse("not a readable PNG");
+    check_picture_size(reader.width(), reader.height(), limits);
+    if (reader.colour_type() != PNG_COLOR_TYPE_PALETTE)
+        throw BadPicture(std::string(colour_type_name(reader.colour_type())) +
+                         " PNG, not a palette one (256 colours or fewer)");
+    if (!reader.choose_index_output()) reader.refuse("not a readable PNG");
+
+    IndexedPng out;
+    out.width = static_cast<int>(reader.width());
+    out.height = static_cast<int>(reader.height());
+    if (reader.row_bytes() != static_cast<std::size_t>(out.width))
+        throw BadPicture("a palette PNG of a kind this converter cannot read");
+    out.indexes.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    std::vector<png_bytep> rows = rows_of(out.indexes.data(), out.height, reader.row_bytes());
+    if (!reader.read_rows(rows.data())) reader.refuse("a damaged or truncated PNG");
+    out.palette = reader.palette();
+    if (out.palette.empty()) throw BadPicture("a palette PNG without its palette");
+    return out;
+}
 
 RgbImage decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
     const PngChunkLengths lengths = check_png_chunk_lengths(bytes);
@@ -162,8 +224,7 @@ RgbImage decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits& lim
 
     RgbImage out(static_cast<int>(reader.width()), static_cast<int>(reader.height()), RgbImage::Unset{});
     if (reader.row_bytes() != out.stride()) throw BadPicture("a PNG of a kind this converter cannot turn into RGB");
-    std::vector<png_bytep> rows(static_cast<std::size_t>(out.height));
-    for (int y = 0; y < out.height; ++y) rows[static_cast<std::size_t>(y)] = out.at(0, y);
+    std::vector<png_bytep> rows = rows_of(out.rgb.data(), out.height, out.stride());
     if (!reader.read_rows(rows.data())) reader.refuse("a damaged or truncated PNG");
     // The pixels are whole: damage after them only loses a late eXIf
     // block, as other viewers, which stop at the pixels, would lose it.

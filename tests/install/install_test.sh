@@ -2,6 +2,8 @@
 # The installed package as its users meet it:
 #  - cmake --install into a fresh prefix; the example built out of tree
 #    against it with find_package(Drowsmere), and played with --frames;
+#  - pictures converted at build time with drowsmere_add_pictures, found
+#    and loaded by the program they are for, run from its build folder;
 #  - a program built with pkg-config alone;
 #  - cpack -G DEB: the package holds the programs, their manual pages, the
 #    pictures and the development files, and its programs run from a scratch
@@ -16,7 +18,7 @@ if grep -q '^DROWSMERE_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
     echo "skipped: a sanitizer build's libraries need the sanitizer runtime to link"
     exit 77
 fi
-for tool in cmake pkg-config cpack dpkg-deb help2man; do
+for tool in cmake pkg-config cpack dpkg-deb help2man python3; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
@@ -26,10 +28,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 echo "== cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; fail "install"; }
-for file in bin/drowsmere bin/toolkit-tour include/drowsmere/toolkit.h include/drowsmere/program.h \
+for file in bin/drowsmere bin/toolkit-tour bin/drowsmere-picture include/drowsmere/toolkit.h include/drowsmere/program.h \
             include/drowsmere/toolkit/sprite.h include/drowsmere/pc/hardware_numbers.h \
             lib/libdrowsmere_toolkit.a lib/libdrowsmere_host.a lib/libdrowsmere_pc.a \
-            lib/cmake/Drowsmere/DrowsmereConfig.cmake lib/pkgconfig/drowsmere.pc \
+            lib/cmake/Drowsmere/DrowsmereConfig.cmake lib/cmake/Drowsmere/DrowsmerePictures.cmake \
+            lib/pkgconfig/drowsmere.pc \
             share/man/man6/drowsmere.6.gz share/drowsmere/eye.dat share/doc/drowsmere/toolkit.md; do
     [[ -f "$scratch/prefix/$file" ]] || fail "the install has no $file"
 done
@@ -56,6 +59,81 @@ status=0
 [[ $status -eq 1 ]] || fail "starfield without memory ended with $status, not its own 1"
 grep -q 'Not enough memory' "$scratch/run/out.txt" || fail "starfield did not say why it ended"
 "$starfield" --version | grep -qx 'starfield 1.0' || fail "starfield --version"
+
+echo "== pictures converted at build time, for the program that loads them"
+mkdir "$scratch/art"
+# art.png: a 4-bit palette PNG, pixel (x, y) = (x / 20 + y / 25) mod 16,
+# entry i = (16 i + 3, 255 - 16 i, 7 i + 2). flat.png: RGB, all (200, 30, 90).
+python3 - "$scratch/art" <<'PNG'
+import struct, sys, zlib
+def png(path, width, height, colour_type, depth, rows, palette=b""):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    data = zlib.compress(b"".join(b"\0" + row for row in rows))
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0))
+                  + (chunk(b"PLTE", palette) if palette else b"") + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+def packed(indexes):
+    return bytes(indexes[i] << 4 | indexes[i + 1] for i in range(0, len(indexes), 2))
+rows = [packed([(x // 20 + y // 25) % 16 for x in range(320)]) for y in range(200)]
+palette = b"".join(bytes([16 * i + 3, 255 - 16 * i, 7 * i + 2]) for i in range(16))
+png(sys.argv[1] + "/art.png", 320, 200, 3, 4, rows, palette)
+png(sys.argv[1] + "/flat.png", 320, 200, 2, 8, [bytes([200, 30, 90] * 320)] * 200)
+PNG
+cat >"$scratch/art/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(art LANGUAGES CXX)
+find_package(Drowsmere REQUIRED)
+drowsmere_add_program(art art.cpp)
+drowsmere_add_pictures(art art.png EXACT)
+drowsmere_add_pictures(art flat.png FOR any OPTIONS --no-dither)
+CMAKE
+cat >"$scratch/art/art.cpp" <<'PROGRAM'
+#include <drowsmere/toolkit.h>
+using namespace drowsmere;
+// 42 when both pictures are there as converted; another status says which is not.
+int dos_main() {
+    if (!file_exists("art.pcx") || !file_exists("flat.pcx")) return 3;
+    Picture picture{};
+    picture_alloc(&picture);
+    load_pcx("art.pcx", &picture, true);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (picture.pixels[y * 320 + x] != (x / 20 + y / 25) % 16) return 4;
+    for (int i = 0; i < 16; ++i)
+        if (picture.palette[i].red != (16 * i + 3) >> 2 || picture.palette[i].green != (255 - 16 * i) >> 2 ||
+            picture.palette[i].blue != (7 * i + 2) >> 2)
+            return 5;
+    DacColour dac{};
+    get_dac_entry(5, &dac);
+    if (dac.red != (16 * 5 + 3) >> 2) return 6;
+    // The nearest DAC colour of (200, 30, 90) is (49, 7, 22), one index for all.
+    load_pcx("flat.pcx", &picture, false);
+    for (int i = 0; i < 64000; ++i)
+        if (picture.pixels[i] != picture.pixels[0]) return 7;
+    const DacColour& flat = picture.palette[picture.pixels[0]];
+    if (flat.red != 49 || flat.green != 7 || flat.blue != 22) return 8;
+    picture_free(&picture);
+    return 42;
+}
+PROGRAM
+cmake -S "$scratch/art" -B "$scratch/art-build" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+    -DCMAKE_BUILD_TYPE=Release >"$scratch/art-configure.log" 2>&1 || { cat "$scratch/art-configure.log"; fail "configure the pictures' program"; }
+cmake --build "$scratch/art-build" -j4 >"$scratch/art-build.log" 2>&1 || { cat "$scratch/art-build.log"; fail "build the pictures' program"; }
+grep -rqs "$scratch/prefix/bin/drowsmere-picture" "$scratch/art-build/CMakeFiles" "$scratch/art-build/Makefile" ||
+    fail "the pictures were not made by the installed converter"
+for picture in art.pcx flat.pcx; do
+    [[ -f "$scratch/art-build/$picture" ]] || fail "drowsmere_add_pictures made no $picture beside the program"
+done
+status=0
+(cd "$scratch/art-build" && ./art --frames frames >/dev/null 2>"$scratch/art-err.txt") || status=$?
+[[ $status -eq 42 ]] || { cat "$scratch/art-err.txt"; fail "the pictures' program ended with $status, not 42"; }
+# A changed picture is converted again by the next build, and only it.
+sleep 1
+touch "$scratch/art/flat.png"
+cmake --build "$scratch/art-build" >"$scratch/art-rebuild.log" 2>&1 || { cat "$scratch/art-rebuild.log"; fail "rebuild"; }
+grep -q "Converting flat.png" "$scratch/art-rebuild.log" || fail "a changed picture was not converted again"
+! grep -q "Converting art.png" "$scratch/art-rebuild.log" || fail "an unchanged picture was converted again"
 
 echo "== a program built with pkg-config"
 cat >"$scratch/mine.cpp" <<'PROGRAM'

@@ -1,8 +1,10 @@
 // Pictures converted for the show, read back by the show's own PCX reader on
 // the virtual PC: the pixels keep to the indexes the show leaves alone, the
 // palette climbs from dark to light, and the file holds exactly what the
-// converter chose.
+// converter chose. Pictures for any other program have the whole palette,
+// and art converted exactly keeps its own indexes and colours.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "picture/bad_picture.h"
 #include "picture/convert_picture.h"
 #include "picture/input_file.h"
 #include "support/guest_run.h"
@@ -216,6 +219,166 @@ TEST(ToneRamp, ThePicturesOwnToneHasItsHueAtItsLightness) {
     EXPECT_GE(ramp[at].blue, ramp[at].green);
     const picture::Rgb6 near_white = ramp[170];
     EXPECT_LE(near_white.red - near_white.green, 2);
+}
+
+// 8-bit component `c` of palette entry `i` of the exact tests' art: its low
+// two bits vary, so that a palette stored at 8 bits is told from one >> 2.
+std::uint8_t art_component(int i, int c) { return static_cast<std::uint8_t>(i * 37 + c * 101 + 3); }
+
+struct PaletteArt {
+    std::vector<std::uint8_t> indexes;
+    std::vector<std::uint8_t> palette;  // 3 bytes an entry
+    std::vector<std::uint8_t> file;
+};
+
+PaletteArt palette_art(int entries, int width = 320, int height = 200) {
+    PaletteArt art;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) art.indexes.push_back(static_cast<std::uint8_t>((x * 7 + y * 13) % entries));
+    for (int i = 0; i < entries; ++i)
+        for (int c = 0; c < 3; ++c) art.palette.push_back(art_component(i, c));
+    art.file = testing_support::png_bytes(width, height, PNG_FORMAT_RGB_COLORMAP, art.indexes.data(),
+                                          art.palette.data(), entries);
+    return art;
+}
+
+ConvertOptions exact_options() {
+    ConvertOptions options;
+    options.exact = true;
+    return options;
+}
+
+TEST(ExactPicture, KeepsAPalettePngsIndexesAndItsPaletteAtSixBits) {
+    // Palettes of 2, 4 and 16 colours are stored in 1, 2 and 4 bits a pixel.
+    struct DepthCase {
+        int entries;
+        int bit_depth;
+    };
+    for (const DepthCase c : {DepthCase{2, 1}, {4, 2}, {16, 4}, {200, 8}, {256, 8}}) {
+        SCOPED_TRACE(c.entries);
+        const PaletteArt art = palette_art(c.entries);
+        ASSERT_EQ(art.file[24], c.bit_depth) << "the fixture's bit depth";
+        ASSERT_EQ(art.file[25], 3) << "the fixture is a palette PNG";
+
+        const ReadBack back = read_through_the_show(picture::encode_show_picture(picture::convert_picture(art.file, exact_options())));
+        EXPECT_EQ(back.pixels, art.indexes);
+        for (int i = 0; i < 256; ++i) {
+            const auto want = [&](int component) {
+                return i < c.entries ? art_component(i, component) >> 2 : 0;
+            };
+            const std::size_t e = static_cast<std::size_t>(i);
+            ASSERT_EQ(back.palette[e].red, want(0)) << i;
+            ASSERT_EQ(back.palette[e].green, want(1)) << i;
+            ASSERT_EQ(back.palette[e].blue, want(2)) << i;
+            ASSERT_EQ(back.dac[e].red, want(0)) << i;
+            ASSERT_EQ(back.dac[e].green, want(1)) << i;
+            ASSERT_EQ(back.dac[e].blue, want(2)) << i;
+        }
+    }
+}
+
+TEST(ExactPicture, RefusesWhatItCannotKeepExactlyAndSaysWhatItIs) {
+    const auto rgb = testing_support::png_bytes(testing_support::flat_picture(320, 200, 200, 30, 90));
+    std::vector<std::uint8_t> grey_pixels(320 * 200, 128);
+    const auto grey = testing_support::png_bytes(320, 200, PNG_FORMAT_GRAY, grey_pixels.data());
+    struct Refusal {
+        std::string name;
+        std::vector<std::uint8_t> file;
+        std::string says;
+    };
+    const std::vector<Refusal> refusals = {
+        {"rgb", rgb, "an RGB PNG, not a palette one"},
+        {"grey", grey, "a grey PNG, not a palette one"},
+        {"jpeg", testing_support::jpeg_bytes(testing_support::flat_picture(320, 200, 200, 30, 90)), "not a PNG"},
+        {"wider", palette_art(16, 321, 200).file, "321 x 200"},
+        {"smaller", palette_art(16, 160, 100).file, "160 x 100"},
+        {"empty", {}, "empty"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        try {
+            (void)picture::convert_picture(r.file, exact_options());
+            ADD_FAILURE() << "taken";
+        } catch (const picture::BadPicture& error) {
+            EXPECT_NE(std::string(error.what()).find(r.says), std::string::npos) << error.what();
+        }
+    }
+}
+
+// 256 colours the DAC shows exactly, each filling a block of the screen.
+picture::RgbImage blocks_of_every_colour(std::vector<picture::Rgb6>& colours) {
+    for (int i = 0; i < 256; ++i)
+        colours.push_back({static_cast<std::uint8_t>(i % 8 * 9), static_cast<std::uint8_t>(i / 8 % 8 * 9),
+                           static_cast<std::uint8_t>(i / 64 * 21)});
+    picture::RgbImage image(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const picture::Rgb6& c = colours[static_cast<std::size_t>(y * 16 / 200 * 16 + x / 20)];
+            std::uint8_t* p = image.at(x, y);
+            p[0] = drowsmere::tools::expand_dac_component(c.red);
+            p[1] = drowsmere::tools::expand_dac_component(c.green);
+            p[2] = drowsmere::tools::expand_dac_component(c.blue);
+        }
+    return image;
+}
+
+TEST(ConvertForAnyProgram, TheWholePaletteIsThePicturesOwn) {
+    std::vector<picture::Rgb6> colours;
+    const picture::RgbImage image = blocks_of_every_colour(colours);
+    ConvertOptions options;
+    options.target = picture::Target::any;
+    options.dither = false;
+    const picture::ShowPicture converted = picture::quantize_for_show(image, options);
+
+    // Every pixel shows its own colour: all 256 entries are in use, none kept
+    // back (the show keeps its pictures to the 176 entries 46-221).
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(converted.palette[converted.pixels[static_cast<std::size_t>(y * 320 + x)]],
+                      colours[static_cast<std::size_t>(y * 16 / 200 * 16 + x / 20)])
+                << x << "," << y;
+    EXPECT_EQ(std::set<std::uint8_t>(converted.pixels.begin(), converted.pixels.end()).size(), 256u);
+    for (std::size_t i = 1; i < 256; ++i)
+        ASSERT_LE(picture::lightness(converted.palette[i - 1]), picture::lightness(converted.palette[i]) + 1e-9) << i;
+
+    // The file holds it as it is.
+    const ReadBack back = read_through_the_show(picture::encode_show_picture(converted));
+    EXPECT_EQ(back.pixels, converted.pixels);
+}
+
+TEST(ConvertForAnyProgram, APhotoGainsFromTheColoursTheShowKeepsBack) {
+    const auto file = picture::read_input_file(testing_support::test_photo("chelsea.png"));
+    ConvertOptions show;
+    ConvertOptions any;
+    any.target = picture::Target::any;
+    const picture::ShowPicture for_show = picture::convert_picture(file, show);
+    const picture::ShowPicture for_any = picture::convert_picture(file, any);
+    const auto used = std::set<std::uint8_t>(for_any.pixels.begin(), for_any.pixels.end());
+    EXPECT_GT(used.size(), 176u);
+    EXPECT_LT(*used.begin(), 46);
+    EXPECT_GT(*used.rbegin(), 221);
+    const picture::RgbImage resized = picture::fit_to_screen(picture::decode_picture(file), Fit::crop);
+    EXPECT_GT(shown_psnr(for_any, resized), shown_psnr(for_show, resized) + 0.5);
+}
+
+TEST(ConvertForAnyProgram, AToneIsItsRampFromIndexZeroWithTheRestBlack) {
+    const auto file = testing_support::png_bytes(testing_support::gradient_picture(640, 480));
+    for (const Tone tone : {Tone::gray, Tone::sepia}) {
+        SCOPED_TRACE(static_cast<int>(tone));
+        ConvertOptions show;
+        show.tone = tone;
+        ConvertOptions any = show;
+        any.target = picture::Target::any;
+        const picture::ShowPicture for_show = picture::convert_picture(file, show);
+        const picture::ShowPicture for_any = picture::convert_picture(file, any);
+        const std::vector<picture::Rgb6> ramp = picture::tone_ramp(tone);
+        ASSERT_EQ(ramp.size(), 176u);
+        for (std::size_t i = 0; i < 256; ++i)
+            ASSERT_EQ(for_any.palette[i], i < 176 ? ramp[i] : picture::Rgb6{}) << i;
+        // The same picture as the show's, whose ramp starts at 46.
+        for (std::size_t i = 0; i < for_any.pixels.size(); ++i)
+            ASSERT_EQ(for_any.pixels[i] + 46, for_show.pixels[i]) << i;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // file; anything it refuses or cannot write ends with one line on standard
 // error, status 2 or 3, and no file at all.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <pty.h>
 #include <sys/stat.h>
@@ -177,6 +178,36 @@ TEST(PictureCommand, APictureIsNotPouredOntoATerminal) {
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"in.png"});
 }
 
+TEST(PictureCommand, ExactTakesOnlyAPalettePngOfTheScreensSize) {
+    TempDir dir;
+    dir.write("photo.png", testing_support::png_bytes(testing_support::gradient_picture(320, 200)));
+    std::vector<std::uint8_t> indexes(160 * 100, 1);
+    const std::uint8_t colours[] = {0, 0, 0, 255, 128, 4};
+    dir.write("small.png", testing_support::png_bytes(160, 100, PNG_FORMAT_RGB_COLORMAP, indexes.data(), colours, 2));
+    indexes.assign(320 * 200, 1);
+    dir.write("art.png", testing_support::png_bytes(320, 200, PNG_FORMAT_RGB_COLORMAP, indexes.data(), colours, 2));
+    for (const std::string input : {"photo.png", "small.png"}) {
+        SCOPED_TRACE(input);
+        const CommandOutcome outcome = convert(dir.path(), {"--exact", input, "out.pcx"});
+        EXPECT_EQ(outcome.status, 2);
+        expect_one_line(outcome);
+        EXPECT_NE(outcome.err.find("--exact"), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"photo.png", "small.png", "art.png"}));
+
+    const CommandOutcome done = convert(dir.path(), {"--exact", "art.png", "art.pcx"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    // Every pixel is index 1 and entry 1 is (255, 128, 4) >> 2; the file
+    // stores the 6-bit value with its top bits repeated below, as the
+    // toolkit's reader expects.
+    const std::vector<std::uint8_t> pcx = testing_support::read_file(dir.path() / "art.pcx");
+    ASSERT_GE(pcx.size(), 769u);
+    const std::size_t entry_one = pcx.size() - 768 + 3;
+    EXPECT_EQ(pcx[entry_one] >> 2, 63);
+    EXPECT_EQ(pcx[entry_one + 1] >> 2, 32);
+    EXPECT_EQ(pcx[entry_one + 2] >> 2, 1);
+}
+
 TEST(PictureCommand, CommandLine) {
     TempDir dir;
     dir.write("in.png", testing_support::png_bytes(testing_support::gradient_picture(64, 48)));
@@ -189,6 +220,13 @@ TEST(PictureCommand, CommandLine) {
         {"--tone=purple", "in.png", "out.pcx"},
         {"--no-dither=1", "in.png", "out.pcx"},
         {"--colours", "16", "in.png", "out.pcx"},
+        {"--for", "all", "in.png", "out.pcx"},
+        {"--for"},
+        {"--exact=yes", "in.png", "out.pcx"},
+        {"--exact", "--for", "show", "in.png", "out.pcx"},
+        {"--exact", "--fit", "pad", "in.png", "out.pcx"},
+        {"--no-dither", "--exact", "in.png", "out.pcx"},
+        {"--exact", "--tone", "gray", "in.png", "out.pcx"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
@@ -206,11 +244,13 @@ TEST(PictureCommand, CommandLine) {
     EXPECT_EQ(version.out, "drowsmere-picture " DROWSMERE_PROJECT_VERSION "\n");
 
     for (const std::vector<std::string>& good : {std::vector<std::string>{"--fit=pad", "--no-dither", "in.png", "a.pcx"},
-                                                 {"--tone", "grey", "--dither", "--", "in.png", "b.pcx"}}) {
+                                                 {"--tone", "grey", "--dither", "--", "in.png", "b.pcx"},
+                                                 {"--for=any", "--tone", "sepia", "in.png", "c.pcx"},
+                                                 {"--for", "show", "in.png", "d.pcx"}}) {
         const CommandOutcome outcome = convert(dir.path(), good);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "a.pcx", "b.pcx"}));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "a.pcx", "b.pcx", "c.pcx", "d.pcx"}));
 }
 
 }  // namespace

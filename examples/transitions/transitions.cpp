@@ -19,16 +19,18 @@ constexpr int hold_retraces = 35;         // how long a screen stays before it g
 DacColour palette[256];  // the colours every screen is drawn with
 const DacColour black[256] = {};
 
-// Entries 1-32 run from dark to `light`, 33-64 from dark to `dark`; 255 is
+// Shade i of the ramp from black up to `top`.
+DacColour ramp(DacColour top, int i) {
+    return {static_cast<std::uint8_t>(top.red * i / (shades - 1)), static_cast<std::uint8_t>(top.green * i / (shades - 1)),
+            static_cast<std::uint8_t>(top.blue * i / (shades - 1))};
+}
+
+// Entries 1-32 run from black to `light`, 33-64 from black to `dark`; 255 is
 // the white of the text (the fade-out leaves it as it is).
 void make_palette(DacColour light, DacColour dark) {
     for (int i = 0; i < shades; ++i) {
-        palette[1 + i] = {static_cast<std::uint8_t>(light.red * i / (shades - 1)),
-                          static_cast<std::uint8_t>(light.green * i / (shades - 1)),
-                          static_cast<std::uint8_t>(light.blue * i / (shades - 1))};
-        palette[1 + shades + i] = {static_cast<std::uint8_t>(dark.red * i / (shades - 1)),
-                                   static_cast<std::uint8_t>(dark.green * i / (shades - 1)),
-                                   static_cast<std::uint8_t>(dark.blue * i / (shades - 1))};
+        palette[1 + i] = ramp(light, i);
+        palette[1 + shades + i] = ramp(dark, i);
     }
     palette[255] = {63, 63, 63};
 }

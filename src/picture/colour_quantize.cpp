@@ -19,8 +19,8 @@ namespace {
 constexpr int quantizer_speed = 3;
 
 // libimagequant runs its loops on OpenMP threads, which spin between loops
-// waiting for the next: on 320x200 pixels the waiting cost four times the
-// work, and more on a busy machine, where one thread alone is also faster.
+// waiting for the next: on 320x200 pixels the waiting costs several times
+// the work, the more the busier the machine, and one thread alone is as fast.
 // Set through the runtime libimagequant itself brought in (looked up, not
 // linked: a second runtime of our own would not be the one it asks), and
 // nothing to do when it was built without one.

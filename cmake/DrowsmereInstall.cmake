@@ -103,13 +103,19 @@ function(drowsmere_man_page program section name)
     return()
   endif()
   set(page ${PROJECT_BINARY_DIR}/man/${program}.${section})
+  # The sections --help has no place for (EXAMPLES, FILES), written by hand.
+  set(include "")
+  set(extra ${PROJECT_SOURCE_DIR}/packaging/man/${program}.h2m)
+  if(EXISTS ${extra})
+    set(include --include=${extra})
+  endif()
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
             ${DROWSMERE_HELP2MAN} --no-info --section=${section} --source=Drowsmere
-            --name=${name} --output=${page} $<TARGET_FILE:${program}>
+            --name=${name} ${include} --output=${page} $<TARGET_FILE:${program}>
     COMMAND gzip -9nf ${page}
-    DEPENDS ${program}
+    DEPENDS ${program} ${extra}
     COMMENT "Writing the manual page of ${program} from its --help"
     VERBATIM)
   add_custom_target(${program}_man_page ALL DEPENDS ${page}.gz)
@@ -117,6 +123,20 @@ function(drowsmere_man_page program section name)
 endfunction()
 drowsmere_man_page(drowsmere 6 "a small VGA demo, played frame for frame on a virtual PC")
 drowsmere_man_page(toolkit-tour 6 "a tour of the Drowsmere mode-13h toolkit on a virtual PC")
+
+# --- the desktop's menu entry, and what every Debian package carries ----------
+install(FILES packaging/drowsmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
+install(FILES packaging/drowsmere.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        COMPONENT programs)
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+configure_file(packaging/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz
+  COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.Debian
+  COMMENT "Compressing the package's changelog" VERBATIM)
+add_custom_target(drowsmere_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT programs)
 
 # --- the Debian package: cpack -G DEB in the build folder -----------------------
 set(CPACK_PACKAGE_NAME drowsmere)
@@ -127,7 +147,10 @@ set(CPACK_PACKAGE_DESCRIPTION "Drowsmere plays a small DOS-era VGA demo, frame f
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The package's own revision, which packaging/changelog names too.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# A demo and a library to make demos with, not a game.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The shared libraries the programs use, as dpkg-shlibdeps (dpkg-dev) finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # And the ones loaded only when needed, which it cannot see (src/host/capture).

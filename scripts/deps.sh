@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed.
 # Usage: scripts/deps.sh GROUP...   (groups: build, test, bench, window, package, web, sanitize, fuzz, debian-sources, picture, photos)
+#        scripts/deps.sh --help
 # As root the missing packages are installed; otherwise the exact command is
 # printed and the script fails, so nothing half-builds.
 set -euo pipefail
@@ -20,7 +21,8 @@ packages_for() {
         # A virtual X desktop, a key to press, a window to photograph, software OpenGL.
         window) echo "xvfb xdotool x11-apps libx11-dev libgl1-mesa-dri" ;;
         # The Debian package: manual pages from --help, the shared libraries it needs.
-        package) echo "help2man dpkg-dev" ;;
+        # lintian and desktop-file-validate check the package and its menu entry.
+        package) echo "help2man dpkg-dev lintian desktop-file-utils" ;;
         # The show compiled to WebAssembly; emscripten's JavaScript tools need
         # Debian's acorn, and python3 serves the page.
         web) echo "emscripten node-acorn python3" ;;
@@ -31,12 +33,29 @@ packages_for() {
         fuzz) echo "clang libclang-rt-14-dev $(packages_for debian-sources)" ;;
         # apt-get source unpacks with dpkg-source and checks the archive's signature.
         debian-sources) echo "dpkg-dev debian-archive-keyring make" ;;
-        *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
+        *) echo "deps.sh: unknown group '$1' (groups: $groups)" >&2; return 2 ;;
     esac
 }
 
+groups="build, test, bench, window, package, web, sanitize, fuzz, debian-sources, picture, photos"
+usage() {
+    echo "Usage: scripts/deps.sh GROUP..."
+    echo "Makes sure the Debian packages each GROUP needs are installed: as root it"
+    echo "installs the missing ones, otherwise it prints the command and ends with 1."
+    echo "Groups: $groups."
+}
+if [[ $# -eq 0 ]]; then usage >&2; exit 2; fi
+for group in "$@"; do
+    case "$group" in
+        -h|--help) usage; exit 0 ;;
+    esac
+done
+
 wanted=()
 for group in "$@"; do
+    # Asked alone first: an unknown group ends the script here, not only the
+    # command substitution.
+    packages_for "$group" >/dev/null || exit 2
     for package in $(packages_for "$group"); do wanted+=("$package"); done
 done
 

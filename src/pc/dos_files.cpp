@@ -1,5 +1,6 @@
 #include "pc/dos_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +27,31 @@ int DosFiles::open(std::string_view name) {
         files_.emplace(handle, File{-1, &mounted->second, mounted->second, 0, true});
         return handle;
     }
-    const std::filesystem::path path = directory_ / std::filesystem::path(name);
+    for (const std::filesystem::path& folder : folders())
+        if (const int handle = open_in(folder, name); handle >= 0) return handle;
+    if (std::find(not_found_.begin(), not_found_.end(), name) == not_found_.end()) not_found_.emplace_back(name);
+    return -1;
+}
+
+bool DosFiles::exists(std::string_view name) {
+    if (memory_files_.find(name) != memory_files_.end()) return true;
+    for (const std::filesystem::path& folder : folders()) {
+        if (const int handle = open_in(folder, name); handle >= 0) {
+            close(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::filesystem::path> DosFiles::folders() const {
+    std::vector<std::filesystem::path> all{directory_};
+    all.insert(all.end(), fallbacks_.begin(), fallbacks_.end());
+    return all;
+}
+
+int DosFiles::open_in(const std::filesystem::path& folder, std::string_view name) {
+    const std::filesystem::path path = folder / std::filesystem::path(name);
     // Non-blocking, so that a named pipe with no writer cannot stall the open;
     // anything that is not a regular file is then turned away.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

@@ -18,7 +18,17 @@ public:
 
     // A handle, or -1 when the name does not open as a readable regular file
     // (a directory, a device or a pipe is "not found" to a DOS program).
+    // The current directory is looked in first, then each fallback folder in
+    // the order added (an installed program's own data, say).
     int open(std::string_view name);
+    // Whether `name` would open, by the same rules, without opening it for the
+    // program: a probe for a file that may not be there is not a missing file.
+    bool exists(std::string_view name);
+    void add_fallback_folder(std::filesystem::path folder) { fallbacks_.push_back(std::move(folder)); }
+    // Every folder a name is looked for in, the current directory first.
+    std::vector<std::filesystem::path> folders() const;
+    // The names that opened in none of the folders, each once, in the order asked.
+    const std::vector<std::string>& not_found() const { return not_found_; }
     void close(int handle);
     // The next byte, or -1 at end of file, on a read error or a bad handle.
     int read_byte(int handle);
@@ -41,7 +51,11 @@ private:
     };
     bool refill(File& file);
 
+    int open_in(const std::filesystem::path& folder, std::string_view name);
+
     std::filesystem::path directory_;
+    std::vector<std::filesystem::path> fallbacks_;
+    std::vector<std::string> not_found_;
     std::map<int, File> files_;
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> memory_files_;
     int next_handle_ = 5;  // 0-4 are the standard devices

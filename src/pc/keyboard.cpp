@@ -4,7 +4,11 @@
 
 namespace pc {
 
-void Keyboard::press(Keystroke key) {
+Time Keyboard::arrival() const {
+    return clock_ ? timeline::retrace_start(arrival_retrace(clock_->now())) : 0;
+}
+
+void Keyboard::make(Keystroke key) {
     // Scan code 0 is what a keystroke that no key types carries (one made by
     // a terminal): there is no key to hold down.
     if (key.scan_code != 0 && key.scan_code < break_bit) {
@@ -14,7 +18,7 @@ void Keyboard::press(Keystroke key) {
     if (buffer_.size() < capacity) buffer_.push_back(key);
 }
 
-void Keyboard::release(std::uint8_t scan_code) {
+void Keyboard::brk(std::uint8_t scan_code) {
     // A key the PC never saw go down (a front end kept its press for itself)
     // sends it no break code either.
     if (!held(scan_code)) return;
@@ -22,14 +26,32 @@ void Keyboard::release(std::uint8_t scan_code) {
     last_code_ = static_cast<std::uint8_t>(scan_code | break_bit);
 }
 
+void Keyboard::press(Keystroke key) {
+    if (!clock_) return happen(0, Event{Event::Kind::press, key});
+    schedule(arrival(), key);
+    deliver_due(clock_->now());
+}
+
+void Keyboard::release(std::uint8_t scan_code) {
+    if (!clock_) return happen(0, Event{Event::Kind::release, {scan_code, 0}});
+    schedule_release(arrival(), scan_code);
+    deliver_due(clock_->now());
+}
+
 void Keyboard::tap(Keystroke key, Time release_at) {
+    const Time pressed_at = arrival();
+    // The release comes at a retrace too, and after the press, so that the
+    // key is seen held.
+    Time released_at = timeline::retrace_start(arrival_retrace(release_at));
+    if (clock_ && released_at <= pressed_at) released_at = pressed_at + timeline::frame_period;
+    if (!clock_) released_at = release_at;
     for (auto event = scheduled_.begin(); event != scheduled_.end();) {
         const bool earlier_tap = event->second.kind == Event::Kind::tap_release &&
-                                 event->second.key.scan_code == key.scan_code && event->first <= release_at;
+                                 event->second.key.scan_code == key.scan_code && event->first <= released_at;
         event = earlier_tap ? scheduled_.erase(event) : std::next(event);
     }
     press(key);
-    scheduled_.emplace(release_at, Event{Event::Kind::tap_release, key});
+    scheduled_.emplace(released_at, Event{Event::Kind::tap_release, key});
 }
 
 void Keyboard::schedule(Time at, Keystroke key) { scheduled_.emplace(at, Event{Event::Kind::press, key}); }
@@ -38,17 +60,38 @@ void Keyboard::schedule_release(Time at, std::uint8_t scan_code) {
     scheduled_.emplace(at, Event{Event::Kind::release, {scan_code, 0}});
 }
 
-void Keyboard::happen(const Event& event) {
-    if (event.kind == Event::Kind::press)
-        press(event.key);
+void Keyboard::replay(const KeyLog& log) {
+    for (const KeyEvent& event : log.events) {
+        const Time at = timeline::retrace_start(event.retrace);
+        if (event.down)
+            schedule(at, {event.scan_code, event.ascii});
+        else
+            schedule_release(at, event.scan_code);
+    }
+}
+
+void Keyboard::happen(Time at, const Event& event) {
+    const bool down = event.kind == Event::Kind::press;
+    // A key scheduled between retraces (by a test) is kept at the retrace
+    // it falls in.
+    const auto retrace = static_cast<std::uint64_t>(at < 0 ? 0 : at / timeline::frame_period);
+    log_.events.push_back({retrace, down, event.key.scan_code, down ? event.key.ascii : std::uint8_t{0}});
+    if (down)
+        make(event.key);
     else
-        release(event.key.scan_code);
+        brk(event.key.scan_code);
 }
 
 void Keyboard::deliver_due(Time now) {
-    const auto due_end = scheduled_.upper_bound(now);
-    for (auto due = scheduled_.begin(); due != due_end; ++due) happen(due->second);
-    scheduled_.erase(scheduled_.begin(), due_end);
+    // One at a time: what happens may not schedule more, but the map is
+    // never walked while it changes.
+    while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
+        const auto due = scheduled_.begin();
+        const Time at = due->first;
+        const Event event = due->second;
+        scheduled_.erase(due);
+        happen(at, event);
+    }
 }
 
 std::optional<Keystroke> Keyboard::peek() const {

@@ -2,7 +2,7 @@
 // The keyboard: the BIOS keyboard buffer that INT 16h reads, and the make and
 // break codes the keyboard controller shows at port 60h, with which keys they
 // leave held. Keys come from a front end as they happen, or from a schedule
-// on the machine's clock.
+// on the machine's clock; every one that happens is kept in the key log.
 #include <bitset>
 #include <cstdint>
 #include <deque>
@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+#include "pc/clock.h"
+#include "pc/key_log.h"
 #include "pc/timeline.h"
 
 namespace pc {
@@ -32,6 +34,13 @@ public:
     // their order, and the key still counts as held.
     static constexpr std::size_t capacity = 15;
 
+    // On a machine, what a front end hands over arrives at the start of the
+    // next retrace (at once when it is handed over at a retrace's start), so
+    // that the retrace in the key log says exactly when it came and a replay
+    // gives the program the same key at the same moment. With no clock (a
+    // keyboard on its own) keys arrive at once.
+    void use_clock(const Clock& clock) { clock_ = &clock; }
+
     // A make code: the key is held, and its keystroke joins the buffer. A
     // key held down and repeating presses again without a release between.
     void press(Keystroke key);
@@ -46,6 +55,8 @@ public:
     // Scheduled presses and releases at the same time happen in the order given.
     void schedule(Time at, Keystroke key);
     void schedule_release(Time at, std::uint8_t scan_code);
+    // Schedules every key of a log at the start of its retrace.
+    void replay(const KeyLog& log);
     // Does every scheduled press and release that is due by `now`.
     void deliver_due(Time now);
     // When the next scheduled press or release is due; the far future when none is.
@@ -64,12 +75,19 @@ public:
     // The last make or break code, as port 60h reads; 0 before any key.
     std::uint8_t last_code() const { return last_code_; }
 
+    // Every press and release that happened so far, with its retrace.
+    const KeyLog& log() const { return log_; }
+
 private:
     struct Event {
         enum class Kind : std::uint8_t { press, release, tap_release } kind;
         Keystroke key;
     };
-    void happen(const Event& event);
+    void happen(Time at, const Event& event);
+    void make(Keystroke key);
+    void brk(std::uint8_t scan_code);
+    // When a key handed over now arrives (a retrace start); 0 with no clock.
+    Time arrival() const;
 
     std::deque<Keystroke> buffer_;
     std::bitset<break_bit> held_;
@@ -77,6 +95,8 @@ private:
     // Ordered by time; a multimap puts an equal time after those already
     // there, so each schedule costs a logarithm, however many there are.
     std::multimap<Time, Event> scheduled_;
+    const Clock* clock_ = nullptr;
+    KeyLog log_;
 };
 
 }  // namespace pc

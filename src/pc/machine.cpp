@@ -33,6 +33,7 @@ Machine::Machine(MachineConfig config)
         clock_ = std::make_unique<RealClock>([this](RealClock::SteadyTime until) { sleep_live(until); });
     else
         clock_ = std::make_unique<VirtualClock>();
+    keyboard_.use_clock(*clock_);
 }
 
 Machine::~Machine() {
@@ -238,6 +239,7 @@ bool Machine::key_held(std::uint8_t scan_code) {
 std::uint8_t* Machine::allocate(std::uint32_t bytes) { return memory_.allocate(bytes); }
 void Machine::release(std::uint8_t* block) { memory_.release(block); }
 int Machine::open_file(std::string_view name) { return files_.open(name); }
+bool Machine::file_exists(std::string_view name) { return files_.exists(name); }
 void Machine::close_file(int handle) { files_.close(handle); }
 int Machine::read_file_byte(int handle) { return files_.read_byte(handle); }
 bool Machine::seek_file_from_end(int handle, std::int64_t offset) { return files_.seek_from_end(handle, offset); }

@@ -82,6 +82,7 @@ public:
     std::uint8_t* allocate(std::uint32_t bytes);
     void release(std::uint8_t* block);
     int open_file(std::string_view name);
+    bool file_exists(std::string_view name);
     void close_file(int handle);
     int read_file_byte(int handle);
     bool seek_file_from_end(int handle, std::int64_t offset);

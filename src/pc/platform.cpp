@@ -28,6 +28,7 @@ bool dos_key_waiting() { return current_machine().key_waiting(); }
 std::uint8_t* dos_allocate(std::uint32_t bytes) { return current_machine().allocate(bytes); }
 void dos_release(std::uint8_t* block) { current_machine().release(block); }
 int dos_open(std::string_view name) { return current_machine().open_file(name); }
+bool dos_file_exists(std::string_view name) { return current_machine().file_exists(name); }
 void dos_close(int handle) { current_machine().close_file(handle); }
 int dos_read_byte(int handle) { return current_machine().read_file_byte(handle); }
 bool dos_seek_from_end(int handle, std::int64_t offset) { return current_machine().seek_file_from_end(handle, offset); }

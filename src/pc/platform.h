@@ -37,6 +37,8 @@ std::uint8_t* dos_allocate(std::uint32_t bytes);
 void dos_release(std::uint8_t* block);
 // A handle, or -1 when the file cannot be opened for reading.
 int dos_open(std::string_view name);
+// Whether `name` would open, without counting it missing when it would not.
+bool dos_file_exists(std::string_view name);
 void dos_close(int handle);
 // The next byte, or -1 at end of file.
 int dos_read_byte(int handle);

@@ -1,5 +1,7 @@
 #include "picture/colour_quantize.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -16,6 +18,18 @@ namespace {
 // (0.3 s a picture); the slowest gains only 0.05 dB more for five times that.
 constexpr int quantizer_speed = 3;
 
+// libimagequant runs its loops on OpenMP threads, which spin between loops
+// waiting for the next: on 320x200 pixels the waiting costs several times
+// the work, the more the busier the machine, and one thread alone is as fast.
+// Set through the runtime libimagequant itself brought in (looked up, not
+// linked: a second runtime of our own would not be the one it asks), and
+// nothing to do when it was built without one.
+void quantize_on_one_thread() {
+    using SetThreads = void (*)(int);
+    if (void* set = ::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))
+        reinterpret_cast<SetThreads>(set)(1);
+}
+
 void check(liq_error error, const char* what) {
     if (error != LIQ_OK) throw std::runtime_error(std::string("libimagequant could not ") + what);
 }
@@ -29,6 +43,7 @@ std::uint8_t nearest_dac(std::uint8_t component) {
 // measures 0.3 dB better.)
 std::vector<Rgb6> choose_colours(const RgbImage& fitted) {
     const std::vector<std::uint8_t> rgba = opaque_rgba(fitted);
+    quantize_on_one_thread();
     const liq::Attr attr(liq_attr_create());
     if (!attr) throw std::runtime_error("libimagequant could not start");
     check(liq_set_max_colors(attr.get(), picture_colours), "take the number of colours");

@@ -14,6 +14,7 @@
 
 #include "picture/photo_orientation.h"
 #include "picture/picture_decode.h"
+#include "picture/screen_fit.h"
 
 namespace drowsmere::picture {
 namespace {
@@ -44,8 +45,13 @@ public:
         return true;
     }
 
-    bool start() {
+    // `eighths` of the picture's size: libjpeg-turbo leaves out the finer
+    // frequencies of each block instead of decoding them and throwing them
+    // away, for a fraction of the time and memory.
+    bool start(int eighths) {
         if (setjmp(jump_)) return false;
+        info_.scale_num = static_cast<unsigned>(eighths);
+        info_.scale_denom = 8;
         info_.out_color_space = JCS_RGB;
         info_.dct_method = JDCT_ISLOW;  // the accurate one; the fast ones band smooth skies
         jpeg_start_decompress(&info_);  // a progressive file is read whole here
@@ -129,14 +135,18 @@ RgbImage decode_jpeg(std::span<const std::uint8_t> bytes, const DecodeLimits& li
         throw BadPicture("a JPEG of " + std::to_string(info.num_components) +
                          " colour components this converter does not know");
     check_picture_size(info.image_width, info.image_height, limits);
-    if (!reader.start()) reader.refuse("a damaged or truncated JPEG");
-    if (info.output_width != info.image_width || info.output_height != info.image_height ||
+    const int orientation = exif_orientation(bytes);
+    const auto width = static_cast<int>(info.image_width), height = static_cast<int>(info.image_height);
+    const int eighths = turns_sideways(orientation) ? decode_eighths(height, width) : decode_eighths(width, height);
+    if (!reader.start(eighths)) reader.refuse("a damaged or truncated JPEG");
+    if (info.output_width != (info.image_width * static_cast<unsigned>(eighths) + 7) / 8 ||
+        info.output_height != (info.image_height * static_cast<unsigned>(eighths) + 7) / 8 ||
         info.output_components != 3)
         throw BadPicture("a JPEG of a kind this converter cannot turn into RGB");
 
     RgbImage out(static_cast<int>(info.output_width), static_cast<int>(info.output_height), RgbImage::Unset{});
     if (!reader.read_rows(out)) reader.refuse("a damaged or truncated JPEG");
-    return upright(std::move(out), exif_orientation(bytes));
+    return upright(std::move(out), orientation);
 }
 
 }  // namespace drowsmere::picture

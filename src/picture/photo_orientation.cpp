@@ -40,7 +40,7 @@ int exif_block_orientation(std::span<const std::uint8_t> tiff) {
 RgbImage upright(RgbImage image, int orientation) {
     if (orientation < 2 || orientation > 8) return image;
     const int w = image.width, h = image.height;
-    const bool turned = orientation >= 5;  // a quarter turn: width and height swap
+    const bool turned = turns_sideways(orientation);
     RgbImage out(turned ? h : w, turned ? w : h, RgbImage::Unset{});
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {

@@ -15,6 +15,9 @@ int exif_orientation(std::span<const std::uint8_t> jpeg);
 // structure, without the "Exif" header a JPEG puts before it.
 int exif_block_orientation(std::span<const std::uint8_t> tiff);
 
+// Whether turning upright swaps the picture's width and height.
+inline bool turns_sideways(int orientation) { return orientation >= 5 && orientation <= 8; }
+
 // `image` turned and mirrored as orientation `orientation` asks, upright.
 // Taken by value: a picture already upright is handed back, not copied.
 RgbImage upright(RgbImage image, int orientation);

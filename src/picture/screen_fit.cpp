@@ -25,8 +25,8 @@ struct SwsFree {
 int at_least_one(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
 
 // libswscale reads and writes whole vector registers at a time, past the
-// end of a row and of the last one: it is given pictures in buffers of its
-// own, rows aligned and padded, never one whose end is the allocation's.
+// end of a row and of the last one: it never gets a row whose end is
+// nearer than this padding to the end of its memory.
 constexpr std::size_t row_alignment = 64;
 constexpr std::size_t buffer_padding = 256;
 
@@ -70,6 +70,18 @@ FitGeometry fit_geometry(int width, int height, Fit fit) {
     return g;
 }
 
+int decode_eighths(int width, int height) {
+    const auto holds_twice_the_screen = [](int w, int h, Fit fit) {
+        const FitGeometry g = fit_geometry(w, h, fit);
+        return g.source_width >= 2 * g.screen_width && g.source_height >= 2 * g.screen_height;
+    };
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const int w = (width * eighths + 7) / 8, h = (height * eighths + 7) / 8;
+        if (holds_twice_the_screen(w, h, Fit::crop) && holds_twice_the_screen(w, h, Fit::pad)) return eighths;
+    }
+    return 8;
+}
+
 RgbImage fit_to_screen(const RgbImage& source, Fit fit) {
     const FitGeometry g = fit_geometry(source.width, source.height, fit);
     RgbImage out(screen_width, screen_height);  // black where the picture does not reach
@@ -80,17 +92,35 @@ RgbImage fit_to_screen(const RgbImage& source, Fit fit) {
         sws_getContext(g.source_width, g.source_height, AV_PIX_FMT_RGB24, g.screen_width, g.screen_height,
                        AV_PIX_FMT_RGB24, flags, nullptr, nullptr, nullptr));
     if (!context) throw BadPicture("cannot resample a picture of this size");
-    PaddedPicture from(g.source_width, g.source_height);
-    for (int y = 0; y < g.source_height; ++y)
-        std::copy_n(source.at(g.source_x, g.source_y + y), static_cast<std::size_t>(g.source_width) * 3, from.row(y));
     PaddedPicture to(g.screen_width, g.screen_height);
-    const std::uint8_t* source_planes[1] = {from.row(0)};
-    const int source_strides[1] = {static_cast<int>(from.stride)};
     std::uint8_t* screen_planes[1] = {to.row(0)};
     const int screen_strides[1] = {static_cast<int>(to.stride)};
-    if (sws_scale(context.get(), source_planes, source_strides, 0, g.source_height, screen_planes, screen_strides) !=
-        g.screen_height)
-        throw BadPicture("cannot resample a picture of this size");
+    int screen_rows = 0;
+    const auto resample = [&](const std::uint8_t* first_row, std::size_t stride, int first, int count) {
+        const std::uint8_t* planes[1] = {first_row};
+        const int strides[1] = {static_cast<int>(stride)};
+        screen_rows += sws_scale(context.get(), planes, strides, first, count, screen_planes, screen_strides);
+    };
+    // The part used is read where it lies, through the picture's stride: a
+    // row's over-read runs into the next row, harmlessly. Only the rows too
+    // near the end of the picture's memory for that are copied, into a
+    // padded buffer of their own, and given as the last slice.
+    const std::size_t end_of_pixels = source.rgb.size();
+    const auto bytes_after = [&](int row) {
+        return end_of_pixels - (static_cast<std::size_t>(g.source_y + row) * source.stride() +
+                                static_cast<std::size_t>(g.source_x + g.source_width) * 3);
+    };
+    int direct_rows = g.source_height;
+    while (direct_rows > 0 && bytes_after(direct_rows - 1) < buffer_padding) --direct_rows;
+    if (direct_rows > 0) resample(source.at(g.source_x, g.source_y), source.stride(), 0, direct_rows);
+    if (direct_rows < g.source_height) {
+        PaddedPicture tail(g.source_width, g.source_height - direct_rows);
+        for (int y = 0; y < tail.height; ++y)
+            std::copy_n(source.at(g.source_x, g.source_y + direct_rows + y),
+                        static_cast<std::size_t>(g.source_width) * 3, tail.row(y));
+        resample(tail.row(0), tail.stride, direct_rows, tail.height);
+    }
+    if (screen_rows != g.screen_height) throw BadPicture("cannot resample a picture of this size");
     for (int y = 0; y < g.screen_height; ++y)
         std::copy_n(to.row(y), static_cast<std::size_t>(g.screen_width) * 3, out.at(g.screen_x, g.screen_y + y));
     return out;

@@ -23,6 +23,15 @@ struct FitGeometry {
 
 FitGeometry fit_geometry(int width, int height, Fit fit);
 
+// The fewest eighths of its size (1 to 8) a picture of width x height may be
+// decoded at (each side rounded up, as libjpeg's scaled decoding does) and
+// still hold, in the part either fit uses, at least twice the screen's
+// pixels across and down: the resampler then always reduces by 2:1 or more,
+// and its filter, not the decoder's coarser one, decides what fine detail
+// survives. Either fit, so the decoder need not know which is chosen: crop
+// always needs as much as pad or more.
+int decode_eighths(int width, int height);
+
 // Always 320x200. Throws BadPicture if the resampler cannot be set up.
 RgbImage fit_to_screen(const RgbImage& source, Fit fit);
 

@@ -6,11 +6,9 @@ namespace drowsmere {
 
 bool file_exists(const char* name) {
     if (!name) return false;
-    // The loaders' own open, so that the answer follows every rule they follow.
-    const int handle = pc::dos_open(name);
-    if (handle < 0) return false;
-    pc::dos_close(handle);
-    return true;
+    // The loaders' own rules (folders, files served from memory, only regular
+    // files), but a probe: a file that is not there is no missing file.
+    return pc::dos_file_exists(name);
 }
 
 }  // namespace drowsmere

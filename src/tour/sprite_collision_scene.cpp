@@ -25,7 +25,9 @@ void show_status(const Meeting& m, int hit) {
     std::snprintf(line, sizeof line, "dx %3d  dy %3d   sprite_collide = %d", m.target->x - m.mover->x,
                   m.target->y - m.mover->y, hit);
     dbuf_draw_text(4, status_y, hit ? red : white, line, false);
-    dbuf_draw_text(136, static_cast<std::int16_t>(status_y + 12), red, hit ? "BUMP!" : "     ", false);
+    // The box below always says what the result means, so that it is never an
+    // empty band of black waiting for the bump; both words are as wide.
+    dbuf_draw_text(136, static_cast<std::int16_t>(status_y + 12), hit ? red : white, hit ? "BUMP!" : "apart", false);
 }
 
 // One frame: the sprites move over their saved backgrounds and the status

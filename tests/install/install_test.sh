@@ -181,6 +181,26 @@ status=0
     --dir "$scratch/root/usr/share/drowsmere" >/dev/null) || status=$?
 [[ $status -eq 1 ]] || fail "the packaged show ended with $status, not 1"
 [[ -f "$scratch/run/show/frames.csv" ]] || fail "the packaged show wrote no frames"
+for page in man6/drowsmere.6.gz man6/toolkit-tour.6.gz man1/drowsmere-picture.1.gz; do
+    zcat "$scratch/root/usr/share/man/$page" | grep -q '^\.SH EXAMPLES' || fail "$page has no EXAMPLES section"
+done
+if command -v lintian >/dev/null; then
+    lintian "$deb" >"$scratch/lintian.txt" 2>&1 || true
+    ! grep -q '^E:' "$scratch/lintian.txt" || { cat "$scratch/lintian.txt"; fail "lintian finds errors in the package"; }
+else
+    echo "lintian is missing (scripts/deps.sh package): the package's own checks are skipped"
+fi
+desktop="$scratch/root/usr/share/applications/drowsmere.desktop"
+[[ -f "$desktop" && -f "$scratch/root/usr/share/icons/hicolor/scalable/apps/drowsmere.svg" ]] ||
+    fail "the package has no menu entry or icon for the show"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "the menu entry does not validate"
+fi
+# Installed, the show finds its picture in its own share folder from any folder.
+status=0
+(cd "$scratch/run" && "$scratch/prefix/bin/drowsmere" --frames installed --key-at 0.5 >out.txt 2>err.txt) || status=$?
+[[ $status -eq 1 && -f "$scratch/run/installed/frames.csv" ]] || { cat "$scratch/run/err.txt"; fail "the installed show ended with $status"; }
+! grep -q 'not found' "$scratch/run/out.txt" || fail "the installed show did not find its picture"
 zcat "$scratch/root/usr/share/man/man6/drowsmere.6.gz" | grep -q 'key\\-at' || fail "the manual page does not carry --help's options"
 zcat "$scratch/root/usr/share/man/man1/drowsmere-picture.1.gz" | grep -q 'tone' || fail "drowsmere-picture's manual page does not carry its options"
 echo "ok"

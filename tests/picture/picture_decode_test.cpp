@@ -196,6 +196,24 @@ TEST(DecodeJpeg, ColourAndGreyJpegs) {
     expect_pixel(decoded, 7, 7, 140, 140, 140, 1);
 }
 
+TEST(DecodeJpeg, ALargePhotoIsDecodedSmallerAsItIsSeenUpright) {
+    // 1600x1200 holds twice the screen at 4/8 (800x600); held sideways it is
+    // 1200 wide and needs 5/8 (1000x750 as stored, 750x1000 upright).
+    const auto flat = testing_support::flat_picture(1600, 1200, 200, 30, 90);
+    const Bytes file = jpeg_bytes(flat);
+    struct Case {
+        int orientation, width, height;
+    };
+    for (const Case& c : {Case{1, 800, 600}, Case{3, 800, 600}, Case{6, 750, 1000}, Case{8, 750, 1000}}) {
+        SCOPED_TRACE(c.orientation);
+        const auto decoded = picture::decode_picture(testing_support::with_exif_orientation(file, c.orientation));
+        ASSERT_EQ(decoded.width, c.width);
+        ASSERT_EQ(decoded.height, c.height);
+        expect_pixel(decoded, c.width / 2, c.height / 2, 200, 30, 90, 3);
+        expect_pixel(decoded, c.width - 1, c.height - 1, 200, 30, 90, 3);
+    }
+}
+
 TEST(DecodeJpeg, AFileThatEndsEarlyIsTruncated) {
     const Bytes whole = jpeg_bytes(testing_support::gradient_picture(64, 48));
     const std::vector<Bytes> cut = {

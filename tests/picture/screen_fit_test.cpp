@@ -1,6 +1,14 @@
 // Fitting a picture to the 320x200 screen, which a VGA monitor shows as 4:3.
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "picture/screen_fit.h"
 #include "support/sample_pictures.h"
 
@@ -82,6 +90,86 @@ TEST(ScreenFit, CropKeepsTheMiddleOfAWidePicture) {
             ASSERT_EQ(fitted.at(x, y)[0], 0) << x << "," << y;
             ASSERT_EQ(fitted.at(x, y)[2], 255) << x << "," << y;
         }
+}
+
+TEST(ScreenFit, DecodeScaleIsTheSmallestHoldingTwiceTheScreen) {
+    // The screen is 320x200; twice it is 640 x 400 in the part a fit uses
+    // (for crop, the picture's largest 4:3 part; pad never needs more).
+    // Sides are rounded up at each scale.
+    struct ScaleCase {
+        int width, height, eighths;
+    };
+    const ScaleCase cases[] = {
+        {4000, 3000, 2},  // 1/8: 500 wide, too few; 2/8: 1000 x 750
+        {3000, 4000, 2},  // 2/8: 750 x 1000, whose 4:3 part is 750 x 563
+        {4242, 2828, 2},  // 1/8: 531 x 354, 4:3 part 472 wide; 2/8: 1061 x 707, part 943 x 707
+        {6000, 4000, 1},  // 1/8: 750 x 500, its 4:3 part 667 x 500
+        {1280, 960, 4},   // exactly 640 x 480 at 4/8; 3/8 is 480 wide
+        {1279, 959, 4},   // 639.5 x 479.5, rounded up to 640 x 480
+        {1600, 1200, 4},  // 4/8: 800 x 600; 3/8: 600 wide
+        {1200, 1600, 5},  // 4/8: 600 wide; 5/8: 750 x 1000
+        {8000, 1000, 4},  // 4/8: 4000 x 500, 4:3 part 667 x 500; 3/8: 375 rows
+        {1000, 8000, 6},  // 5/8: 625 wide; 6/8: 750 x 6000, part 750 x 563
+        {640, 480, 8},    // already only twice the screen
+        {100, 100, 8},    // smaller than the screen
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(picture::decode_eighths(c.width, c.height), c.eighths);
+    }
+}
+
+// The source's part copied out into a buffer of its own, padded, and
+// resampled in one call: the plain way, for the fitted picture to match.
+picture::RgbImage fit_from_a_copy(const picture::RgbImage& source, Fit fit) {
+    const FitGeometry g = picture::fit_geometry(source.width, source.height, fit);
+    const std::size_t row_bytes = static_cast<std::size_t>(g.source_width) * 3;
+    std::vector<std::uint8_t> part(row_bytes * static_cast<std::size_t>(g.source_height) + 4096, 0);
+    for (int y = 0; y < g.source_height; ++y)
+        std::copy_n(source.at(g.source_x, g.source_y + y), row_bytes, part.data() + row_bytes * static_cast<std::size_t>(y));
+    const std::size_t screen_row_bytes = static_cast<std::size_t>(g.screen_width) * 3;
+    std::vector<std::uint8_t> screen(screen_row_bytes * static_cast<std::size_t>(g.screen_height) + 4096, 0);
+    SwsContext* context = sws_getContext(
+        g.source_width, g.source_height, AV_PIX_FMT_RGB24, g.screen_width, g.screen_height, AV_PIX_FMT_RGB24,
+        SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP | SWS_BITEXACT, nullptr, nullptr,
+        nullptr);
+    const std::uint8_t* from[1] = {part.data()};
+    const int from_stride[1] = {static_cast<int>(row_bytes)};
+    std::uint8_t* to[1] = {screen.data()};
+    const int to_stride[1] = {static_cast<int>(screen_row_bytes)};
+    EXPECT_EQ(sws_scale(context, from, from_stride, 0, g.source_height, to, to_stride), g.screen_height);
+    sws_freeContext(context);
+    picture::RgbImage out(320, 200);
+    for (int y = 0; y < g.screen_height; ++y)
+        std::copy_n(screen.data() + screen_row_bytes * static_cast<std::size_t>(y), screen_row_bytes,
+                    out.at(g.screen_x, g.screen_y + y));
+    return out;
+}
+
+TEST(ScreenFit, ResamplingInPlaceEqualsResamplingACopy) {
+    struct PartCase {
+        int width, height;
+        Fit fit;
+    };
+    const PartCase cases[] = {
+        {800, 480, Fit::crop},  // sides cut: the last row ends 80 pixels before the memory does
+        {501, 611, Fit::crop},  // top and bottom cut, odd sizes: the part ends far from the end
+        {400, 300, Fit::crop},  // the whole picture, up to the end of its memory
+        {1000, 500, Fit::pad},  // the whole picture, padded
+        {1, 900, Fit::crop},    // rows of 3 bytes: many rows lie near the end
+        {40, 30, Fit::crop},    // enlarged, every row of it near the end
+    };
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        picture::RgbImage source(c.width, c.height);
+        std::uint32_t noise = 12345;
+        for (std::uint8_t& byte : source.rgb) {
+            noise = noise * 1664525u + 1013904223u;
+            byte = static_cast<std::uint8_t>(noise >> 24);
+        }
+        const picture::RgbImage fitted = picture::fit_to_screen(source, c.fit);
+        EXPECT_TRUE(fitted.rgb == fit_from_a_copy(source, c.fit).rgb);
+    }
 }
 
 }  // namespace

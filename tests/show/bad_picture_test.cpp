@@ -195,7 +195,9 @@ TEST(BadPicture, EachKindOfFileHasItsResultThroughTheCommand) {
         ASSERT_FALSE(o.timed_out) << "hung";
         EXPECT_EQ(o.signal, 0);
         EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.err, "");
+        // A file that does not open is not found, and the machine says where it looked.
+        const std::string hint = "drowsmere: eye.dat was not in " + dir.path().string() + "; --dir FOLDER names the folder that holds it\n";
+        EXPECT_TRUE(o.err.empty() || o.err == hint) << o.err;
         // A complete record: the run ended as the program chose.
         const auto rows = testing_support::read_csv(dir.path() / "frames" / "frames.csv");
         ASSERT_FALSE(rows.empty());
@@ -227,7 +229,8 @@ TEST(BadPicture, AFileThatCannotBeReadIsNotFound) {
     const auto o = testing_support::run_command("drowsmere", dir.path(), {"--frames", "frames"}, options);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "eye.dat not found\n");
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, "drowsmere: eye.dat was not in " + dir.path().string() +
+                         "; --dir FOLDER names the folder that holds it\n");
     EXPECT_TRUE(fs::exists(dir.path() / "frames" / "frames.csv"));
 }
 

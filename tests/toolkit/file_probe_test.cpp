@@ -101,4 +101,26 @@ TEST(FileExists, AgreesWithTheLoaderOnWhatOpens) {
     EXPECT_EQ(guest.machine.files().open_count(), 0u) << "every probe closes what it opened";
 }
 
+TEST(FileExists, AFileThatIsNotThereIsNotCountedMissing) {
+    // Asking is not loading: the host's "was not found" line names only the
+    // files a loader wanted and could not open.
+    const TempDir folder;
+    folder.write("here.pcx", {1, 2, 3});
+    GuestMachine guest(in_folder(folder.path()));
+    guest.run([] {
+        EXPECT_FALSE(file_exists("optional.pcx"));
+        EXPECT_TRUE(file_exists("here.pcx"));
+    });
+    EXPECT_TRUE(guest.machine.files().not_found().empty());
+    guest.run([] {
+        Picture picture;
+        picture_alloc(&picture);
+        ASSERT_NE(picture.pixels, nullptr);
+        load_pcx("wanted.pcx", &picture, false);
+        picture_free(&picture);
+    });
+    ASSERT_EQ(guest.machine.files().not_found().size(), 1u);
+    EXPECT_EQ(guest.machine.files().not_found().front(), "wanted.pcx");
+}
+
 }  // namespace

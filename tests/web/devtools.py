@@ -161,3 +161,22 @@ class Tab:
 
     def session_events(self, method):
         return [params for name, params in self.tools.events if name == method]
+
+    def emulate_phone(self, width, height, scale=3):
+        """The page as a phone shows it: a narrow mobile viewport and touch."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def stop_emulating(self):
+        self.call("Emulation.clearDeviceMetricsOverride")
+        self.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+    def centre_of(self, selector):
+        """(x, y) of the middle of the first element `selector` finds, in CSS pixels."""
+        return self.evaluate(f"(() => {{ const box = document.querySelector({selector!r}).getBoundingClientRect(); "
+                             "return [box.left + box.width / 2, box.top + box.height / 2]; })()")
+
+    def tap(self, x, y):
+        """A finger down and up at (x, y)."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])

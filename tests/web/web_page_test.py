@@ -2,7 +2,8 @@
 """The web page in headless Chromium, served as ./play --web serves it,
 against the frame export of the same programs: its pictures, its keys, the
 credits and status at the end, a pause and a background tab, a picture of
-one's own, a quiet console and no request beyond its own folder.
+one's own, a phone's narrow screen and its taps, a quiet console and no
+request beyond its own folder.
 Usage: web_page_test.py DROWSMERE ASSETS_DIR  (exit 77: skipped)
 The page is the one built beside DROWSMERE, in web/site."""
 import base64
@@ -204,10 +205,158 @@ def check_pause(tab, server, export):
         fail("pictures were drawn while the show was paused")
     if not state.startswith("paused at retrace "):
         fail(f"the page says {state!r} while paused")
+    if hint_line(tab)[1] != " · F10 or Step: one retrace on":
+        fail(f"while paused the page says {hint_line(tab)!r}")
+    check_steps(tab, export, [lambda: tab.key("F10", "F10", 121)] * 8, "F10")
     tab.key("Pause", "Pause", 19)
     if not tab.wait_for(f"drowsmere.pictures.length > {held}", 2.0):
         fail("the show did not go on after the second Pause")
     check_same_as_export(tab, export, "after a pause")
+
+
+PHONE_WIDTH, PHONE_HEIGHT = 390, 844
+
+# Where each element is, whether it lies wholly in the viewport and whether
+# a finger at its middle reaches it rather than something drawn over it.
+PLACES = """((selectors) => selectors.map((selector) => {
+  const element = document.querySelector(selector);
+  if (!element) return {selector, missing: true};
+  const box = element.getBoundingClientRect(), style = getComputedStyle(element);
+  const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+  return {selector, left: box.left, right: box.right, top: box.top, bottom: box.bottom,
+          width: box.width, height: box.height, reached: !!hit && (hit === element || element.contains(hit)),
+          shown: style.visibility === 'visible' && style.display !== 'none' && box.width > 0 && box.height > 0};
+}))"""
+
+CONTROLS = ["#pause-button", "#step-button", "#fullscreen-button", "#replay-button"]
+
+
+def check_on_the_phone_screen(tab, selectors, what):
+    for place in tab.evaluate(f"{PLACES}({selectors!r})"):
+        name = f"{what}: {place['selector']}"
+        if place.get("missing"):
+            fail(f"{name} is not on the page")
+            continue
+        inside = (0 <= place["left"] and place["right"] <= PHONE_WIDTH and 0 <= place["top"]
+                  and place["bottom"] <= PHONE_HEIGHT)
+        if not place["shown"] or not inside or not place["reached"]:
+            fail(f"{name} is not wholly visible at {PHONE_WIDTH}x{PHONE_HEIGHT}: {place}")
+        if place["selector"] in CONTROLS and (place["width"] < 44 or place["height"] < 44):
+            fail(f"{name} is {place['width']:.0f}x{place['height']:.0f} px, too small for a finger")
+
+
+def hint_line(tab):
+    """What the hint line says of the show: its state, and what a key does now."""
+    return tab.evaluate("[document.getElementById('state').textContent, document.getElementById('act').textContent]")
+
+
+def tap_on(tab, selector):
+    tab.tap(*tab.centre_of(selector))
+
+
+def check_steps(tab, export, steps, what):
+    """Each step moves the paused show on by exactly one retrace, and the
+    canvas shows the export's picture of the retrace the page says."""
+    start = tab.evaluate("drowsmere.at")
+    changes = 0
+    for number, step in enumerate(steps, 1):
+        before = tab.evaluate("drowsmere.retrace")
+        step()
+        at = tab.evaluate("drowsmere.at")
+        if at != start + number:
+            fail(f"{what}: step {number} from retrace {start} stands at {at}, not {start + number}")
+            return
+        state = hint_line(tab)[0]
+        if not state.startswith(f"paused at retrace {at} "):
+            fail(f"{what}: at retrace {at} the page says {state!r}")
+        # The picture of a retrace is the newest the export has up to it.
+        picture = max(number for number, _ in export.rows if number <= at)
+        if not tab.wait_for(f"drowsmere.retrace === {picture}", 1.5):
+            fail(f"{what}: at retrace {at} the canvas shows retrace {tab.evaluate('drowsmere.retrace')}, not {picture}")
+            return
+        changes += picture != before
+        check_same_as_export(tab, export, f"{what}, step {number}")
+    time.sleep(0.3)
+    if tab.evaluate("drowsmere.retrace") > start + len(steps):
+        fail(f"{what}: the show went past retrace {start + len(steps)} while paused")
+    if not changes:
+        fail(f"{what}: {len(steps)} steps from retrace {start} never showed a new picture")
+
+
+def check_phone(tab, server, export):
+    """At 390x844 with touch: the hints and links in sight, buttons to pause,
+    step, replay and go full screen, and a tap ends the show as a key does."""
+    tab.emulate_phone(PHONE_WIDTH, PHONE_HEIGHT)
+    try:
+        tab.navigate(server.address + "tour.html")
+        wait_for_pictures(tab, 1, 3.0)
+        check_on_the_phone_screen(tab, ["#hints", "a[href='index.html']", *CONTROLS], "the tour's page")
+
+        tab.navigate(server.address)
+        if not wait_for_pictures(tab, 8, 3.0):
+            fail("the page on a phone shows no pictures")
+            return
+        check_on_the_phone_screen(tab, ["#hints", "label[for='chooser']", "a[href='tour.html']", *CONTROLS],
+                                  "the show's page")
+        check_screen(tab, "the picture on a phone")
+        if hint_line(tab) != ["playing", " · any key or a tap ends the show"]:
+            fail(f"while the show plays the page says {hint_line(tab)!r}")
+
+        tap_on(tab, "#pause-button")
+        if not tab.wait_for("drowsmere.paused", 1.0):
+            fail("the pause button did not pause the show")
+            return
+        time.sleep(0.1)  # a picture already on its way may still be drawn
+        held = tab.evaluate("[drowsmere.pictures.length, drowsmere.at]")
+        time.sleep(0.5)
+        if tab.evaluate("[drowsmere.pictures.length, drowsmere.at]") != held:
+            fail("the show went on while paused by the button")
+        state, then = hint_line(tab)
+        if not state.startswith(f"paused at retrace {held[1]} ") or "one retrace on" not in then:
+            fail(f"while paused the page says {state!r}{then!r}")
+
+        step_button = lambda: tap_on(tab, "#step-button")  # noqa: E731
+        f10 = lambda: tab.key("F10", "F10", 121)  # noqa: E731
+        check_steps(tab, export, [step_button, f10] * 5, "stepping on a phone")
+
+        tap_on(tab, "#pause-button")
+        if not tab.wait_for(f"!drowsmere.paused && drowsmere.retrace > {held[1] + 10}", 2.0):
+            fail("the pause button did not let the show go on")
+        check_same_as_export(tab, export, "after the pause button")
+
+        retrace = tab.evaluate("drowsmere.retrace")
+        tap_on(tab, "#screen")
+        if not tab.wait_for("drowsmere.ended", 10):
+            fail(f"a tap on the picture did not end the show (at retrace {retrace})")
+            return
+        _, shown = canvas_picture(tab)
+        if tab.evaluate("drowsmere.status") != 1 or shown not in export.last_pictures():
+            fail("a tap did not end the show with the credits and status 1")
+        if hint_line(tab) != ["ended (status 1)", " · any key or a tap plays it again"]:
+            fail(f"at the end the page says {hint_line(tab)!r}")
+        hints = tab.evaluate("document.getElementById('hints').innerText")
+        if "ends the show" in hints:
+            fail(f"the ended show's hints still say a key ends it: {hints!r}")
+
+        shows = tab.evaluate("drowsmere.shows")
+        tap_on(tab, "#replay-button")
+        if not tab.wait_for(f"drowsmere.shows === {shows + 1} && drowsmere.pictures.length > 0", 3.0):
+            fail("the replay button did not play the show again")
+        else:
+            check_same_as_export(tab, export, "the show played again")
+
+        tap_on(tab, "#fullscreen-button")
+        # The button's new label comes with the change, once the page has its new size.
+        if not tab.wait_for("document.fullscreenElement !== null && "
+                            "document.getElementById('fullscreen-button').textContent === 'Leave full screen'", 2.0):
+            fail("the full screen button did not switch to full screen and say it leaves it")
+        tab.evaluate("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        check_on_the_phone_screen(tab, CONTROLS, "in full screen")
+        tap_on(tab, "#fullscreen-button")
+        if not tab.wait_for("document.fullscreenElement === null", 2.0):
+            fail("the full screen button did not leave full screen")
+    finally:
+        tab.stop_emulating()
 
 
 def check_background(tab, tools, server, export):
@@ -332,6 +481,7 @@ def main():
             check_background(tab, tools, server, show)
             check_own_picture(tab, server, own, os.path.abspath(__file__))
             check_tour(tab, server, tour_export)
+            check_phone(tab, server, show)
             check_quiet_and_local(tools, server)
             tools.events.clear()  # the missing file's own 404 is expected
             check_missing_picture(tab, site, work)

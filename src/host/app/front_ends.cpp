@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "host/capture/capture.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_display.h"
@@ -16,6 +18,12 @@ bool window_asked_for(const Options& options) { return options.window || options
 bool names_a_front_end(const Options& options) {
     return options.frames_dir || options.record_file || options.terminal || window_asked_for(options) ||
            options.no_display;
+}
+
+bool desktop_named() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
 }
 
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -50,6 +58,7 @@ std::string missing_front_end_message(const Options& options) {
                                           "): use --record FILE.gif or --frames DIR (try --help)";
     }
     if (names_a_front_end(options) || desktop_available() || stdout_is_terminal()) return {};
+    if (desktop_named()) return unreachable_desktop();
     return "no display and standard output is not a terminal: use --record FILE.gif or --frames DIR (try --help)";
 }
 

@@ -4,9 +4,13 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "host/capture/capture.h"
+#include "pc/key_log.h"
 #include "pc/key_names.h"
+#include "pc/timeline.h"
 
 namespace host {
 namespace {
@@ -54,6 +58,22 @@ std::string parse_scheduled_key(const std::string& option, const std::string& te
     return {};
 }
 
+// SECONDS or rN, for --start-at and --stop-at: the retrace whose picture is
+// on the screen at that moment.
+std::string parse_moment(const std::string& option, const std::string& text, std::optional<std::uint64_t>& out) {
+    std::uint64_t retrace = 0;
+    double seconds = 0;
+    if (text.size() > 1 && text[0] == 'r' && parse_unsigned(text.substr(1), pc::last_loggable_retrace, retrace)) {
+        out = retrace;
+        return {};
+    }
+    if (parse_seconds(text, seconds)) {
+        out = static_cast<std::uint64_t>(pc::timeline::from_seconds(seconds) / pc::timeline::frame_period);
+        return {};
+    }
+    return option + " needs a time in seconds under a day (such as 5 or 2.5) or rN for retrace N, not '" + text + "'";
+}
+
 // The recording's kind is known, from --record-format or the extension, and
 // the two do not disagree.
 std::string check_recording(const Options& o) {
@@ -66,6 +86,57 @@ std::string check_recording(const Options& o) {
         return "--record-format " + record_format_extension(*o.record_format).substr(1) + " does not match " +
                o.record_file->string();
     return {};
+}
+
+// Edits (a letter put in, left out or changed) between two words.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The one option `typed` most likely meant: the start of exactly one, or the
+// only one closest to it, at most two edits away. Nothing for a word far
+// from every option: a wrong guess would send the reader the wrong way.
+std::string option_meant(const std::string& typed, const std::vector<std::string>& known) {
+    if (typed.rfind("-", 0) != 0) return {};
+    std::vector<std::string> starting;
+    for (const std::string& option : known)
+        if (typed.size() > 2 && option.rfind(typed, 0) == 0) starting.push_back(option);
+    if (starting.size() == 1) return starting.front();
+    constexpr std::size_t farthest = 2;
+    std::size_t best = farthest + 1;
+    std::string meant;
+    bool tied = false;
+    for (const std::string& option : known) {
+        const std::size_t distance = edit_distance(typed, option);
+        if (distance < best) {
+            best = distance;
+            meant = option;
+            tied = false;
+        } else if (distance == best) {
+            tied = true;
+        }
+    }
+    return tied ? std::string() : meant;
+}
+
+std::string unknown_option_message(const std::string& argument, const std::vector<std::string>& known) {
+    const std::string name = argument.substr(0, argument.find('='));
+    if (std::find(known.begin(), known.end(), name) != known.end() && name != argument)
+        return name + " takes no value, not '" + argument + "' (try --help)";
+    const std::string meant = option_meant(name, known);
+    if (!meant.empty()) return "unknown option '" + argument + "': did you mean " + meant + "? (try --help)";
+    return "unknown option '" + argument + "' (try --help)";
 }
 
 }  // namespace
@@ -154,6 +225,18 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         {"--key-at", [&](const std::string& v) { return parse_scheduled_key("--key-at", v, false, o.scheduled_keys); }},
         {"--key-up-at",
          [&](const std::string& v) { return parse_scheduled_key("--key-up-at", v, true, o.scheduled_keys); }},
+        {"--keys-in", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--keys-in needs a key log file";
+             o.keys_in = v;
+             return {};
+         }},
+        {"--keys-out", [&](const std::string& v) -> std::string {
+             if (v.empty()) return "--keys-out needs a file";
+             o.keys_out = v;
+             return {};
+         }},
+        {"--start-at", [&](const std::string& v) { return parse_moment("--start-at", v, o.start_retrace); }},
+        {"--stop-at", [&](const std::string& v) { return parse_moment("--stop-at", v, o.stop_retrace); }},
         {"--memory", [&](const std::string& v) -> std::string {
              std::uint64_t kib = 0;
              if (!parse_unsigned(v, 640, kib)) return "--memory needs a size in KiB from 0 to 640, not '" + v + "'";
@@ -199,7 +282,10 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
         const auto option = with_value.find(name);
         if (option == with_value.end()) {
-            result.error = "unknown option '" + argument + "' (try --help)";
+            std::vector<std::string> known = {"--help", "--version"};
+            for (const auto& entry : with_value) known.push_back(entry.first);
+            for (const auto& entry : flags) known.push_back(entry.first);
+            result.error = unknown_option_message(argument, known);
             return result;
         }
         if (!has_value) {
@@ -215,6 +301,9 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         }
     }
     if (o.no_display && (o.window || o.fullscreen)) result.error = "--no-display leaves no window to show (try --help)";
+    if (result.error.empty() && o.stop_retrace && *o.stop_retrace <= o.start_retrace.value_or(0))
+        result.error = "--stop-at must come after --start-at (retrace " + std::to_string(*o.stop_retrace) +
+                       " is not after retrace " + std::to_string(o.start_retrace.value_or(0)) + ")";
     if (result.error.empty()) result.error = check_recording(o);
     if (result.error.empty()) result.error = check_video_quality(recording_format(o), o.video_quality);
     return result;
@@ -225,9 +314,8 @@ std::optional<RecordFormat> recording_format(const Options& options) {
     return options.record_file ? record_format_for(*options.record_file) : std::nullopt;
 }
 
-std::string usage_text(const std::string& program) {
-    return "Usage: " + program + " [OPTION]...\n"
-           "Runs the program on a virtual VGA PC, reading its files from the current folder.\n"
+std::string usage_text(const std::string& program, const ProgramWords& words) {
+    return "Usage: " + program + " [OPTION]...\n" + words.description +
            "\n"
            "Front ends (without any: a window if there is a display, else the terminal\n"
            "if standard output is one):\n"
@@ -252,7 +340,8 @@ std::string usage_text(const std::string& program) {
            "                     shows to DIR as an indexed PNG, listed in DIR/frames.csv\n"
            "  --window           play on the real clock in a window (the default when\n"
            "                     nothing else is named and a desktop is there)\n"
-           "  --scale N          the window's starting size: N x 320x240 (default 2)\n"
+           "  --scale N          the window's starting size: N x 320x240 (default: the\n"
+           "                     largest leaving a tenth of the desktop free, at least 2)\n"
            "  --scaling WAY      how the window scales the picture: sharp (default: whole\n"
            "                     steps, then smoothed to 4:3), nearest (4:3 by the nearest\n"
            "                     pixel) or square (square pixels, whole steps, no 4:3)\n"
@@ -276,6 +365,16 @@ std::string usage_text(const std::string& program) {
            "                     more than once\n"
            "  --key-up-at SECONDS[:KEY]\n"
            "                     the key (else the space bar) is let go at this time\n"
+           "                     (keys arrive at the first retrace at or after their time)\n"
+           "  --keys-out FILE    write every key the PC received, with its retrace, as a\n"
+           "                     key log when the run ends (also when it is stopped)\n"
+           "  --keys-in FILE     replay a key log: each key arrives at its retrace, beside\n"
+           "                     any live keys; the same log gives the same pictures\n"
+           "  --start-at T       show the run from moment T: SECONDS (decimal) or rN for\n"
+           "                     retrace N; the run gets there on the virtual clock, and\n"
+           "                     the first picture is the one on the screen at T\n"
+           "  --stop-at T        end the run at moment T (after --start-at): the outputs are\n"
+           "                     finished, whole, and the status is 0\n"
            "  --memory KIB       conventional memory DOS leaves to the program (default 600)\n"
            "  --tick-start N     the BIOS tick count at boot, 0-65535 (default 0)\n"
            "\n"
@@ -297,25 +396,14 @@ std::string usage_text(const std::string& program) {
            "error), and a device such as /dev/null is written in place: both for .gif,\n"
            ".webm, .mkv and the pacing log only, as .mp4 and animated .png need a file\n"
            "they can go back in. An output may not be one of the program's input files.\n"
-           "\n"
-           "Files read from the program's current folder (--dir): eye.dat (the show's\n"
-           "picture), sprites.pcx (the toolkit tour's sprites).\n"
-           "\n"
+           "\n" +
+           words.files +
            "Environment: DISPLAY and WAYLAND_DISPLAY name the desktop for the window;\n"
            "SDL_RENDER_DRIVER chooses how SDL draws in it (software where there is no GPU).\n"
            "TERM and COLORTERM say what the terminal can draw: a TERM of dumb, or none,\n"
            "cannot show the program.\n"
-           "\n"
-           "Exit status:\n"
-           "  0, 1     the program ended normally (the show: 1, after the credits; the\n"
-           "           toolkit tour: 0); 1 also for a missing eye.dat or frame buffer\n"
-           "  2        the picture's block could not be allocated; or a bad option, an\n"
-           "           output that cannot be written as asked (over an input, .mp4 to\n"
-           "           standard output), or nothing to show the program on (nothing runs)\n"
-           "  3        a front end could not do its work (a file or folder it cannot\n"
-           "           write, no desktop, the desktop lost)\n"
-           "  4        the window was closed before the program ended\n"
-           "  128+N    stopped by signal N (130 for Ctrl+C)\n";
+           "\n" +
+           words.exit_statuses;
 }
 
 }  // namespace host

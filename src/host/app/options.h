@@ -39,7 +39,7 @@ struct Options {
     // The window: asked for by --window, and the default when nothing else is
     // named and a desktop is there.
     bool window = false;
-    int window_scale = 2;
+    int window_scale = 0;  // 0: as large as fits the desktop comfortably
     bool fullscreen = false;
     WindowScaling window_scaling = WindowScaling::sharp;
     // The window closes as the program ends, instead of keeping its last screen.
@@ -49,6 +49,13 @@ struct Options {
     bool no_display = false;
     std::filesystem::path dos_dir = ".";  // the program's current folder
     std::vector<ScheduledKey> scheduled_keys;  // in the order given
+    // --keys-in: a key log replayed beside any live keys; --keys-out: where
+    // the run's own key log goes as it ends.
+    std::optional<std::filesystem::path> keys_in;
+    std::optional<std::filesystem::path> keys_out;
+    // A clip: the first retrace shown and the retrace the run stops at.
+    std::optional<std::uint64_t> start_retrace;
+    std::optional<std::uint64_t> stop_retrace;
     std::uint32_t memory_kib = pc::default_conventional_memory / 1024;
     std::uint16_t tick_start = 0;
     bool show_help = false;
@@ -63,6 +70,15 @@ struct ParseResult {
 ParseResult parse_options(const std::vector<std::string>& arguments);
 // The kind of recording asked for: --record-format, else the file's extension.
 std::optional<RecordFormat> recording_format(const Options& options);
+// What --help says that belongs to the program rather than the machine, each
+// part whole lines: what it is, the files it reads, its exit statuses.
+struct ProgramWords {
+    std::string description;
+    std::string files;
+    std::string exit_statuses;
+};
+std::string usage_text(const std::string& program, const ProgramWords& words);
+// The help of a program that says nothing of itself (program_help.cpp).
 std::string usage_text(const std::string& program);
 
 }  // namespace host

@@ -41,7 +41,10 @@ std::string check_frames(const std::filesystem::path& folder) {
 }  // namespace
 
 std::vector<std::filesystem::path> program_inputs(const Options& options) {
-    return {(options.dos_dir / "eye.dat").lexically_normal(), (options.dos_dir / "sprites.pcx").lexically_normal()};
+    std::vector<std::filesystem::path> inputs = {(options.dos_dir / "eye.dat").lexically_normal(),
+                                                 (options.dos_dir / "sprites.pcx").lexically_normal()};
+    if (options.keys_in) inputs.push_back(*options.keys_in);
+    return inputs;
 }
 
 std::string check_outputs(const Options& options) {
@@ -53,6 +56,7 @@ std::string check_outputs(const Options& options) {
         {"--record", options.record_file},
         {"--pacing-log", options.pacing_log},
         {"--frames", options.frames_dir},
+        {"--keys-out", options.keys_out},
     };
     for (const auto& output : outputs) {
         if (!output.path) continue;
@@ -65,13 +69,16 @@ std::string check_outputs(const Options& options) {
         if (std::string refusal = check_recording(options); !refusal.empty()) return refusal;
     if (is_standard_output(options.record_file) && is_standard_output(options.pacing_log))
         return "--record and --pacing-log cannot both go to standard output";
+    if (is_standard_output(options.keys_out) && (is_standard_output(options.record_file) || is_standard_output(options.pacing_log)))
+        return "--keys-out and another output cannot both go to standard output";
     if (options.terminal && writes_to_standard_output(options))
         return "--terminal draws on standard output, which an output already takes: choose one";
     return {};
 }
 
 bool writes_to_standard_output(const Options& options) {
-    return is_standard_output(options.record_file) || is_standard_output(options.pacing_log);
+    return is_standard_output(options.record_file) || is_standard_output(options.pacing_log) ||
+           is_standard_output(options.keys_out);
 }
 
 }  // namespace host

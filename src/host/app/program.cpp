@@ -5,7 +5,11 @@
 namespace drowsmere {
 
 int program_main(const ProgramInfo& program, int argc, char** argv) {
-    return host::program_main(program, argc, argv);
+    return host::program_main(program, {}, argc, argv);
+}
+
+int program_main(const ProgramInfo& program, const ProgramDetails& details, int argc, char** argv) {
+    return host::program_main(program, details, argc, argv);
 }
 
 }  // namespace drowsmere

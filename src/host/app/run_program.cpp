@@ -11,8 +11,12 @@
 #include <new>
 #include <string_view>
 
+#include "host/app/clip_gate.h"
 #include "host/app/front_ends.h"
+#include "host/app/installed_data.h"
+#include "host/app/key_log_file.h"
 #include "host/app/output_checks.h"
+#include "host/app/program_help.h"
 #include "host/base/front_end_error.h"
 #include "host/base/output_file.h"
 #include "host/base/standard_streams.h"
@@ -155,7 +159,8 @@ RunUnderWay* the_run = nullptr;
 
 }  // namespace
 
-int run_program(const Program& program, const Options& options) {
+int run_program(const Program& program, const Options& options, const pc::KeyLog& replayed,
+                const std::optional<std::filesystem::path>& data_folder) {
     // Taken before the front ends make their working files, so that a
     // signal from here on ends the run the one way, their files removed.
     const pc::StopRequestScope stop_request_scope;
@@ -181,6 +186,17 @@ int run_program(const Program& program, const Options& options) {
     }
     auto& displays = ends.displays;
 
+    // Made before the run, like every output, so that a name it cannot be
+    // written at is said before the program has run for nothing.
+    std::optional<OutputFile> keys_out;
+    try {
+        if (options.keys_out) keys_out.emplace(*options.keys_out);
+    } catch (const std::exception& error) {
+        for (auto& display : displays) display->abandon();
+        report(program, describe(error));
+        return status_front_end;
+    }
+
     pc::MachineConfig config;
     config.real_time = ends.real_time();
     config.conventional_memory = options.memory_kib * 1024;
@@ -189,10 +205,21 @@ int run_program(const Program& program, const Options& options) {
 
     pc::Machine machine(config);
     if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
-    for (auto& display : displays) machine.attach(*display);
+    if (data_folder) machine.files().add_fallback_folder(*data_folder);
+    std::optional<ClipGate> clip;
+    if (options.start_retrace || options.stop_retrace) {
+        clip.emplace(displays, options.start_retrace.value_or(0), options.stop_retrace);
+        machine.attach(*clip);
+    } else {
+        for (auto& display : displays) machine.attach(*display);
+    }
     machine.set_live_display(ends.live);
+    machine.keyboard().replay(replayed);
     for (const ScheduledKey& scheduled : options.scheduled_keys) {
-        const pc::Time at = pc::timeline::from_seconds(scheduled.seconds);
+        // At a retrace's start, as every key reaches the PC, so that the
+        // key log replays it exactly.
+        const pc::Time at =
+            pc::timeline::retrace_start(pc::arrival_retrace(pc::timeline::from_seconds(scheduled.seconds)));
         if (scheduled.release)
             machine.keyboard().schedule_release(at, pc::scan_code(scheduled.key));
         else
@@ -202,6 +229,20 @@ int run_program(const Program& program, const Options& options) {
     pc::Boot boot(machine);
     run.displays = &displays;
 
+    // The keys are written whatever ended the run, so that a run that was
+    // stopped can be had again up to its stop. Returns false, having said
+    // why, when they cannot be.
+    auto write_keys = [&]() {
+        if (!keys_out) return true;
+        try {
+            keys_out->write(pc::format_key_log(machine.keyboard().log()));
+            keys_out->commit();
+            return true;
+        } catch (const std::exception& error) {
+            report(program, describe(error));
+            return false;
+        }
+    };
     auto abandon_all = [&] {
         run.ended = true;
         for (auto& display : displays) display->abandon();
@@ -209,14 +250,29 @@ int run_program(const Program& program, const Options& options) {
     auto stopped_with = [&](int status) {
         abandon_all();
         report_stop(program, options, status);
+        write_keys();
         std::fflush(stdout);
         return status;
     };
+    // The clip's end: not the program's, but every output finished whole, as
+    // at an end, with status 0.
+    auto clip_ended = [&]() {
+        pc::clear_stop_request();
+        for (pc::Display* display : machine.displays()) display->finish(0);
+        run.ended = true;
+        return ends.after_end ? ends.after_end(0) : 0;
+    };
     int status = 0;
     try {
-        status = run::run_to_end(machine, program);
+        try {
+            status = run::run_to_end(machine, program);
+        } catch (const pc::ProgramStopped& stopped) {
+            if (!clip || !clip->reached_stop() || stopped.status != 0) throw;
+            status = clip_ended();
+        }
         run.ended = true;
-        if (ends.after_end) status = ends.after_end(status);
+        report_files_not_found(program, machine.files());
+        if (ends.after_end && !(clip && clip->reached_stop())) status = ends.after_end(status);
     } catch (const pc::ProgramStopped& stopped) {
         return stopped_with(stopped.status);
     } catch (const std::exception& error) {
@@ -233,13 +289,14 @@ int run_program(const Program& program, const Options& options) {
         report(program, describe(error));
         return status_front_end;
     }
+    if (!write_keys()) return status_front_end;
     std::fflush(stdout);
     return status;
 }
 
 namespace {
 
-int parse_and_run(const Program& program, int argc, char** argv) {
+int parse_and_run(const Program& program, const drowsmere::ProgramDetails& details, int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParseResult parsed = parse_options(arguments);
     if (!parsed.error.empty()) {
@@ -247,7 +304,7 @@ int parse_and_run(const Program& program, int argc, char** argv) {
         return status_usage;
     }
     if (parsed.options.show_help) {
-        std::fputs(usage_text(program.name).c_str(), stdout);
+        std::fputs(usage_text(program.name, program_words(details)).c_str(), stdout);
         return 0;
     }
     if (parsed.options.show_version) {
@@ -267,12 +324,19 @@ int parse_and_run(const Program& program, int argc, char** argv) {
         report(program, missing);
         return status_usage;
     }
-    return run_program(program, parsed.options);
+    pc::KeyLog replayed;
+    if (parsed.options.keys_in) {
+        if (const std::string refusal = read_key_log_file(*parsed.options.keys_in, replayed); !refusal.empty()) {
+            report(program, refusal);
+            return status_usage;
+        }
+    }
+    return run_program(program, parsed.options, replayed, installed_data_folder(program, details));
 }
 
 }  // namespace
 
-int program_main(const Program& program, int argc, char** argv) {
+int program_main(const Program& program, const drowsmere::ProgramDetails& details, int argc, char** argv) {
     // Said where it can be: standard error may be the one that is missing.
     if (!open_missing_standard_streams()) {
         report(program, "cannot open /dev/null for a missing standard input, output or error");
@@ -281,7 +345,7 @@ int program_main(const Program& program, int argc, char** argv) {
     // Whatever escapes a front end is still one line and a status of ours,
     // never an abort: a path the system would not look at names itself.
     try {
-        return parse_and_run(program, argc, argv);
+        return parse_and_run(program, details, argc, argv);
     } catch (const std::exception& error) {
         report(program, describe(error));
         return status_front_end;

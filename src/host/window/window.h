@@ -22,7 +22,9 @@ using LostDesktop = std::function<void(const std::string& what)>;
 struct WindowSettings {
     std::string program_name;  // names the window and its screenshots
     std::string title;         // the window's; empty: made from program_name
-    int scale = 2;             // the starting size, in steps of 320x240
+    // The starting size, in steps of 320x240; 0: the largest that fits the
+    // desktop comfortably.
+    int scale = 0;
     bool fullscreen = false;
     WindowScaling scaling = WindowScaling::sharp;
     std::optional<std::filesystem::path> pacing_log;

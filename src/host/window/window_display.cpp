@@ -46,6 +46,18 @@ std::string ended_title(const std::string& title, int status) {
     return title + ": ended (status " + std::to_string(status) + "): press a key or close the window";
 }
 
+// The PC's letters hold no middle dot: the keys are set apart by spaces.
+std::string running_hint() { return "F11 full screen   F12 screenshot   Pause: hold"; }
+
+std::string paused_hint(std::uint64_t retrace) {
+    return "Paused at " + show_time(retrace) + " (retrace " + std::to_string(retrace) +
+           ")\nPause: go on   F10: one retrace";
+}
+
+std::string ended_hint(int status) {
+    return "Ended (status " + std::to_string(status) + ")\nPress a key or click to close";
+}
+
 namespace {
 
 // What the window was given for a desktop gone away, for the desktop
@@ -68,6 +80,7 @@ WindowDisplay::WindowDisplay(const WindowSettings& settings)
     if (settings.pacing_log) pacing_log_ = std::make_unique<PacingLog>(*settings.pacing_log);
     the_lost_desktop = settings.lost_desktop;
     watch_for_lost_desktop(lost_desktop);
+    presenter_.show_hint(running_hint());
 }
 
 WindowDisplay::~WindowDisplay() = default;
@@ -91,8 +104,13 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
         presenter_.show(picture_);
         presented = std::chrono::steady_clock::now();
     }
-    // A step while paused: the title follows the retrace on screen.
-    if (clock_ && clock_->held()) presenter_.set_title(paused_title(title_, frame.retrace));
+    // A step while paused: the title and the hint follow the retrace on screen.
+    if (clock_ && clock_->held()) {
+        presenter_.set_title(paused_title(title_, frame.retrace));
+        presenter_.show_hint(paused_hint(frame.retrace));
+    } else {
+        presenter_.update_hint();
+    }
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
 }
 
@@ -132,8 +150,12 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
             pc::sleep_until_or_signal(deadline);  // a signal ends it early; the machine looks at why
             return;
         }
-        // Paused, nothing is drawn that would meet a desktop gone away.
-        if (clock_ && clock_->held()) presenter_.check_still_there();
+        // Paused, nothing is drawn that would meet a desktop gone away, but
+        // for the hint fading.
+        if (clock_ && clock_->held()) {
+            presenter_.check_still_there();
+            presenter_.update_hint();
+        }
         const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(longest_event_wait));
         if (SDL_Event event; SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) && handle(event)) return;
@@ -198,9 +220,11 @@ void WindowDisplay::toggle_pause() {
     if (clock_->held()) {
         clock_->release();
         presenter_.set_title(running_title(title_));
+        presenter_.show_hint(running_hint());
     } else {
         clock_->hold();
         presenter_.set_title(paused_title(title_, machine_->retraces_shown()));
+        presenter_.show_hint(paused_hint(machine_->retraces_shown()));
     }
 }
 
@@ -234,6 +258,7 @@ int WindowDisplay::keep_last_screen(int status) {
     ended_ = true;
     if (clock_) clock_->release();
     presenter_.set_title(ended_title(title_, status));
+    presenter_.show_hint(ended_hint(status));
     constexpr int longest_event_wait_ms = 100;  // a signal does not end the wait
     for (;;) {
         if (machine_) {
@@ -243,8 +268,10 @@ int WindowDisplay::keep_last_screen(int status) {
                 return stopped.status;
             }
         }
-        // Nothing is drawn now that would meet a desktop gone away.
+        // Nothing is drawn now that would meet a desktop gone away, but for
+        // the hint fading.
         presenter_.check_still_there();
+        presenter_.update_hint();
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, longest_event_wait_ms)) continue;
         switch (event.type) {

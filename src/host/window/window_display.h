@@ -32,6 +32,11 @@ namespace host {
 std::string running_title(const std::string& title);
 std::string paused_title(const std::string& title, std::uint64_t retrace);
 std::string ended_title(const std::string& title, int status);
+// The same laid over the window, where a full screen or a desktop with no
+// window manager shows no title.
+std::string running_hint();
+std::string paused_hint(std::uint64_t retrace);
+std::string ended_hint(int status);
 
 class WindowDisplay final : public pc::LiveDisplay {
 public:

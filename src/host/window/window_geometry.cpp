@@ -17,6 +17,16 @@ PixelRect centred(int width, int height, int area_width, int area_height) {
 
 PixelRect picture_size_at_scale(int scale) { return {0, 0, unit_width * scale, unit_height * scale}; }
 
+int comfortable_scale(int width, int height) {
+    constexpr int smallest = 2;
+    if (width <= 0 || height <= 0) return smallest;
+    // 90% of each side, in 64 bits: any size a desktop reports.
+    const std::int64_t room_width = std::int64_t{width} * 9 / 10, room_height = std::int64_t{height} * 9 / 10;
+    const std::int64_t fits = std::min(room_width / unit_width, room_height / unit_height);
+    constexpr std::int64_t largest = 16;  // as --scale allows
+    return static_cast<int>(std::clamp<std::int64_t>(fits, smallest, largest));
+}
+
 PixelRect letterbox(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const int scale = std::min(width / unit_width, height / unit_height);

@@ -13,6 +13,13 @@ struct PixelRect {
 // The picture area at `scale` (1 = 320x240): the window's starting size.
 PixelRect picture_size_at_scale(int scale);
 
+// The scale a window opens at on a desktop whose usable area (the screen
+// less its panels) is `width` x `height`: the largest whole step whose
+// 320x240 multiple leaves a tenth of the area free each way, for the window's
+// frame and some desktop around it; at least 2, where a smaller screen would
+// make the picture too small to read.
+int comfortable_scale(int width, int height);
+
 // The picture area inside a drawable area of `width` x `height` pixels: the
 // largest whole scale that fits, centred. A window smaller than 320x240 still
 // shows the whole picture, shrunk to the largest 4:3 area that fits.

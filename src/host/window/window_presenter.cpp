@@ -94,7 +94,26 @@ std::optional<std::pair<int, int>> changed_lines(const IndexedImage& before, con
     return std::pair{first, last};
 }
 
+// The screen the window opens on is the first one: SDL centres it there.
+int opening_scale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return comfortable_scale(0, 0);
+    return comfortable_scale(usable.w, usable.h);
+}
+
 }  // namespace
+
+std::string unreachable_desktop() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    std::string where;
+    if (wayland_reachable()) where = std::string("WAYLAND_DISPLAY=") + wayland + " (no Wayland compositor answers there)";
+    else if (x && *x) where = std::string("DISPLAY=") + x + " (no X server answers there)";
+    else if (wayland && *wayland)
+        where = std::string("WAYLAND_DISPLAY=") + wayland + " (its socket is looked for in XDG_RUNTIME_DIR, which is not set)";
+    else where = "named by SDL_VIDEODRIVER (" + std::string(SDL_GetError()) + ")";
+    return "cannot open the desktop " + where + ": use --terminal to play in this terminal, or --record FILE";
+}
 
 bool desktop_available() { return desktop_named() && video_ready() && !drawing_nowhere(); }
 
@@ -110,7 +129,7 @@ std::string window_title(const std::string& program_name) {
 WindowPresenter::WindowPresenter(const WindowSettings& settings, const std::string& title)
     : scaling_(settings.scaling), fullscreen_(settings.fullscreen) {
     if (!desktop_named()) throw FrontEndError("cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY names a desktop");
-    if (!video_ready()) throw FrontEndError(sdl_failure("cannot open a window"));
+    if (!video_ready()) throw FrontEndError(unreachable_desktop());
     if (drawing_nowhere()) throw FrontEndError("cannot open a window: SDL found no desktop");
     // The guest paces itself by the retrace; waiting for the host's refresh
     // as well would slow it down or make it stutter.
@@ -121,7 +140,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings, const std::stri
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    const PixelRect size = picture_size_at_scale(settings.scale);
+    const PixelRect size = picture_size_at_scale(settings.scale > 0 ? settings.scale : opening_scale());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
@@ -170,6 +189,8 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings, const std::stri
 WindowPresenter::~WindowPresenter() { release(); }
 
 void WindowPresenter::release() {
+    if (hint_texture_) SDL_DestroyTexture(hint_texture_);
+    hint_texture_ = nullptr;
     for (const Texture& t : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -180,6 +201,63 @@ void WindowPresenter::release() {
 }
 
 void WindowPresenter::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void WindowPresenter::show_hint(std::string text) {
+    const auto now = WindowHint::Clock::now();
+    hint_.show(std::move(text), now);
+    hint_level_ = hint_.level(now);
+    redraw();
+}
+
+void WindowPresenter::update_hint() {
+    const int level = hint_.level(WindowHint::Clock::now());
+    if (level == hint_level_) return;
+    hint_level_ = level;
+    redraw();
+}
+
+const HintPicture& WindowPresenter::hint_picture(int width, int height, PixelRect& box) {
+    box = hint_box(hint_.text(), width, height);
+    const int zoom = hint_zoom(hint_.text(), width, height);
+    if (zoom != hint_picture_zoom_ || hint_.text() != hint_picture_text_) {
+        hint_picture_ = draw_hint_text(hint_.text(), zoom);
+        hint_picture_zoom_ = zoom;
+        hint_picture_text_ = hint_.text();
+        if (hint_texture_) SDL_DestroyTexture(hint_texture_);
+        hint_texture_ = nullptr;
+    }
+    return hint_picture_;
+}
+
+void WindowPresenter::draw_hint_direct(SDL_Surface* surface) {
+    if (hint_level_ == 0) return;
+    PixelRect box;
+    const HintPicture& hint = hint_picture(surface->w, surface->h, box);
+    if (box.width <= 0 || box.height <= 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
+    auto* first = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(box.y) * surface->pitch +
+                  static_cast<std::ptrdiff_t>(box.x) * 4;
+    blend_hint(hint, WindowHint::opacity(hint_level_), box, first, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void WindowPresenter::draw_hint_rendered(int width, int height) {
+    if (hint_level_ == 0) return;
+    PixelRect box;
+    const HintPicture& hint = hint_picture(width, height, box);
+    if (box.width <= 0 || box.height <= 0) return;
+    if (!hint_texture_) {
+        hint_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, hint.width, hint.height);
+        // A hint that cannot be drawn leaves the picture as it is.
+        if (!hint_texture_) return;
+        SDL_SetTextureBlendMode(hint_texture_, SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(hint_texture_, nullptr, hint.pixels.data(), hint.width * 4);
+    }
+    SDL_SetTextureAlphaMod(hint_texture_, WindowHint::opacity(hint_level_));
+    const SDL_Rect source{0, 0, box.width, box.height};
+    const SDL_Rect target{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, hint_texture_, &source, &target);
+}
 
 void WindowPresenter::check_still_there() const { check_window_still_there(window_); }
 
@@ -283,6 +361,13 @@ void WindowPresenter::show(const IndexedImage& image) {
         redraw();
         return;
     }
+    if (hint_level_ > 0) {
+        // The hint lies over the picture's pixels: all of it drawn again
+        // while it is there.
+        picture_ = image;
+        redraw();
+        return;
+    }
     // The picture the window's pixels show until now, kept to compare.
     std::swap(picture_, previous_);
     picture_ = image;
@@ -315,7 +400,9 @@ void WindowPresenter::redraw() {
     if (direct_) {
         // Exposed or resized: after a resize the window's pixels are new, so
         // all of it is drawn again.
-        draw_direct(window_pixels(), true, {0, std::numeric_limits<int>::max()});
+        SDL_Surface* surface = window_pixels();
+        draw_direct(surface, true, {0, std::numeric_limits<int>::max()});
+        draw_hint_direct(surface);
         if (SDL_UpdateWindowSurface(window_) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
         return;
     }
@@ -334,6 +421,7 @@ void WindowPresenter::redraw() {
         const SDL_Rect target{area.x, area.y, area.width, area.height};
         SDL_RenderCopy(renderer_, shown_, nullptr, &target);
     }
+    draw_hint_rendered(width, height);
     SDL_RenderPresent(renderer_);
 }
 

@@ -15,6 +15,7 @@
 
 #include "host/window/window.h"
 #include "host/window/window_geometry.h"
+#include "host/window/window_hint.h"
 #include "host/window/window_sharp_scaler.h"
 #include "monitor/frame_image.h"
 
@@ -26,6 +27,10 @@ namespace host {
 // True when a window can be opened: a desktop is named (DISPLAY or
 // WAYLAND_DISPLAY) and SDL reaches it.
 bool desktop_available();
+
+// What to tell a user whose named desktop does not answer: which one, and
+// what to do instead.
+std::string unreachable_desktop();
 
 // The title a program's window carries: "drowsmere" -> "Drowsmere",
 // "toolkit-tour" -> "Drowsmere toolkit tour".
@@ -47,6 +52,11 @@ public:
     void toggle_fullscreen();
     bool fullscreen() const { return fullscreen_; }
     void set_title(const std::string& title);
+    // Lays `text` over a corner of the window, to fade after a few seconds.
+    void show_hint(std::string text);
+    // Draws the hint's next step of fading, if it has reached one: nothing
+    // at all while it is held, or once it is gone.
+    void update_hint();
     // Notices a desktop or window gone away while nothing is drawn.
     void check_still_there() const;
     // The window's id on the desktop, for telling its events from others'.
@@ -67,6 +77,10 @@ private:
     SDL_Surface* window_pixels() const;
     void draw_direct(SDL_Surface* surface, bool with_bars, SharpScaler::Band band);
     PixelRect picture_area(int width, int height) const;
+    // The hint as a window of `width` x `height` shows it, and where.
+    const HintPicture& hint_picture(int width, int height, PixelRect& box);
+    void draw_hint_direct(SDL_Surface* surface);
+    void draw_hint_rendered(int width, int height);
     PixelRect current_area() const;
 
     SDL_Window* window_ = nullptr;
@@ -85,6 +99,12 @@ private:
     SDL_Texture* shown_ = nullptr;       // the texture that holds it
     PixelRect shown_area_{};             // sharp: the area it was scaled to
     std::optional<SharpScaler> sharp_;
+    WindowHint hint_;
+    int hint_level_ = 0;        // how strongly the window shows it now
+    HintPicture hint_picture_;  // drawn for this text and zoom
+    std::string hint_picture_text_;
+    int hint_picture_zoom_ = 0;
+    SDL_Texture* hint_texture_ = nullptr;  // the renderer's copy of hint_picture_
     bool fullscreen_ = false;
     SDL_Rect windowed_{};  // where the window was before it covered the screen by itself
 };

@@ -12,6 +12,13 @@
   const screenContext = screen.getContext('2d');
   const state = document.getElementById('state');
   const chooser = document.getElementById('chooser');
+  const act = document.getElementById('act');
+  const buttons = {
+    pause: document.getElementById('pause-button'),
+    step: document.getElementById('step-button'),
+    fullscreen: document.getElementById('fullscreen-button'),
+    replay: document.getElementById('replay-button'),
+  };
   // The picture at its own size: what the screenshot saves, and the source
   // of the scaled one on the screen.
   const picture = document.createElement('canvas');
@@ -23,6 +30,7 @@
   // The program's event kinds (web/page_bridge.h).
   const KEY = 1, PAUSE = 2, RESUME = 3, HIDDEN = 4, VISIBLE = 5, STEP = 6, STOP = 7, KEY_UP = 8;
   const RETRACE_HZ = 25175000 / (800 * 449);
+  const RETRACE_MS = 1000 / RETRACE_HZ;
   const KEPT_PICTURES = 20000;
   // No 320x200 PCX needs more (web/picture_check.h); a bigger file is not read.
   const LARGEST_PICTURE = 128 + 2 * 320 * 200 + 769;
@@ -34,6 +42,7 @@
     pictures: [],       // [retrace, due ms, drawn ms] for each picture drawn
     firstPictureAt: null,
     paused: false,
+    at: null,           // while paused: the retrace the show's clock stands at
     ended: false,
     status: null,
     message: '',
@@ -55,7 +64,30 @@
   let wasm = null;         // the compiled module, shared by every instance
   const images = new Map(); // one ImageData for each picture size
 
-  function say(text) { state.textContent = text; }
+  // The program's clock as the page can follow it: the page time at which
+  // retrace 0 is due, learnt from each picture's due time and moved on by
+  // the stops and steps the page itself asks for. It tells the retrace a
+  // paused show stands at, which may be past the last picture drawn: a
+  // stretch of retraces can show nothing new.
+  let retraceZeroAt = null;
+  let stoppedSince = null;  // page time the clock stopped, paused or hidden
+  let hidden = false;
+
+  function clockStops(at) { if (stoppedSince === null) stoppedSince = at; }
+  function clockGoesOn(at) {
+    if (stoppedSince === null || report.paused || hidden) return;
+    if (retraceZeroAt !== null) retraceZeroAt += Math.max(0, at - stoppedSince);
+    stoppedSince = null;
+  }
+  function standingRetrace() {
+    if (retraceZeroAt === null || stoppedSince === null) return report.retrace ?? 0;
+    return Math.max(report.retrace ?? 0, Math.floor((stoppedSince - retraceZeroAt) / RETRACE_MS));
+  }
+
+  function say(text, then = '') {
+    state.textContent = text;
+    if (act) act.textContent = then ? ` · ${then}` : '';
+  }
 
   function time(retrace) {
     const seconds = retrace / RETRACE_HZ;
@@ -63,16 +95,33 @@
     return `${minutes}:${(seconds - minutes * 60).toFixed(2).padStart(5, '0')}`;
   }
 
+  // Says what the show is doing and what a key or a tap does to it now.
   function showState() {
     if (!current) return;
     if (report.ended) {
       const ended = report.status === null ? 'stopped' : `ended (status ${report.status})`;
-      say(report.message ? `${ended}: ${report.message}` : `${ended}: any key plays it again`);
+      // A show that ended with a message would only say it again.
+      if (report.message) say(`${ended}: ${report.message}`);
+      else say(ended, act && act.dataset.ended);
     } else if (report.paused) {
-      say(`paused at retrace ${report.retrace ?? 0} (${time(report.retrace ?? 0)}), F10 steps`);
+      report.at = standingRetrace();
+      say(`paused at retrace ${report.at} (${time(report.at)})`, 'F10 or Step: one retrace on');
     } else {
-      say('playing');
+      say('playing', act && act.dataset.playing);
     }
+    showButtons();
+  }
+
+  function showButtons() {
+    if (!buttons.pause) return;
+    const pausable = current !== null && !report.ended;
+    buttons.pause.disabled = !pausable;
+    buttons.pause.textContent = report.paused ? 'Go on' : 'Pause';
+    buttons.pause.setAttribute('aria-pressed', String(report.paused));
+    buttons.pause.setAttribute('aria-label', report.paused ? 'go on playing' : `pause the ${program === 'drowsmere' ? 'show' : 'tour'}`);
+    buttons.step.disabled = !(pausable && report.paused);
+    buttons.replay.disabled = current === null;
+    buttons.fullscreen.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
   }
 
   // --- the picture on the screen --------------------------------------------
@@ -129,14 +178,21 @@
     const page = {
       picture: bytes,
       nextEvent: () => queue.shift(),
-      send(kind, extra) { queue.push({kind, at: performance.now(), ...extra}); },
+      send(kind, extra) {
+        const at = performance.now();
+        queue.push({kind, at, ...extra});
+        return at;
+      },
       accepted() {
         if (current) current.send(STOP);
         current = page;
         held.clear();
-        Object.assign(report, {ended: false, status: null, message: '', paused: false, retrace: null,
+        Object.assign(report, {ended: false, status: null, message: '', paused: false, at: null, retrace: null,
                                pictures: [], firstPictureAt: null, shows: report.shows + 1, picture: page.name});
-        if (document.hidden) page.send(HIDDEN);
+        retraceZeroAt = null;
+        stoppedSince = null;
+        hidden = document.hidden;
+        if (hidden) clockStops(page.send(HIDDEN));
         showState();
       },
       refused(reason) { say(`${page.name}: ${reason}`); },
@@ -146,6 +202,7 @@
         let image = images.get(key);
         if (!image) images.set(key, image = new ImageData(width, height));
         image.data.set(rgba);
+        retraceZeroAt = due - retrace * RETRACE_MS;
         pending = {retrace, due, image};
         if (!drawRequested) {
           drawRequested = true;
@@ -229,8 +286,39 @@
   function togglePause() {
     if (!current || report.ended) return;
     report.paused = !report.paused;
-    current.send(report.paused ? PAUSE : RESUME);
+    const at = current.send(report.paused ? PAUSE : RESUME);
+    if (report.paused) clockStops(at);
+    else clockGoesOn(at);
     showState();
+  }
+
+  // The show's clock moves on by exactly one retrace, as the program's does.
+  function stepOneRetrace() {
+    if (!current || !report.paused || report.ended) return;
+    current.send(STEP);
+    if (retraceZeroAt !== null) retraceZeroAt -= RETRACE_MS;
+    showState();
+  }
+
+  function replay() {
+    if (current) again();
+  }
+
+  let lastTouchAt = -Infinity;  // when a finger last touched the picture
+
+  // A tap is the space bar: it ends the show as any key does, or plays an
+  // ended one again.
+  function tap(event) {
+    if (event.pointerType === 'mouse' || !event.isPrimary) return;
+    lastTouchAt = performance.now();
+    event.preventDefault();
+    if (!current) return;
+    if (report.ended) {
+      if (!report.message) again();
+      return;
+    }
+    current.send(KEY, {code: 'Space', modifiers: 0});
+    held.add('Space');
   }
 
   function modifiers(event) {
@@ -245,7 +333,7 @@
       case 'F12': event.preventDefault(); if (once) screenshot(); return;
       case 'Pause': case 'F9': event.preventDefault(); if (once) togglePause(); return;
       case 'F10':
-        if (report.paused) { event.preventDefault(); current.send(STEP); return; }
+        if (report.paused) { event.preventDefault(); stepOneRetrace(); return; }
         break;
     }
     // The browser's own shortcuts stay the browser's.
@@ -274,8 +362,26 @@
 
   function again() { start(current.picture, current.name); }
 
-  document.addEventListener('visibilitychange', () => { if (current) current.send(document.hidden ? HIDDEN : VISIBLE); });
-  screen.addEventListener('dblclick', toggleFullscreen);
+  document.addEventListener('visibilitychange', () => {
+    if (!current) return;
+    hidden = document.hidden;
+    const at = current.send(hidden ? HIDDEN : VISIBLE);
+    if (hidden) clockStops(at);
+    else clockGoesOn(at);
+  });
+  // A double tap is two taps, two keys for the PC: the button does full screen.
+  screen.addEventListener('dblclick', () => { if (performance.now() - lastTouchAt > 1000) toggleFullscreen(); });
+  const area = document.getElementById('area');
+  area.addEventListener('pointerdown', tap);
+  area.addEventListener('pointerup', (event) => { if (event.pointerType !== 'mouse') letGo('Space'); });
+  area.addEventListener('pointercancel', () => letGo('Space'));
+  if (buttons.pause) {
+    buttons.pause.addEventListener('click', togglePause);
+    buttons.step.addEventListener('click', stepOneRetrace);
+    buttons.fullscreen.addEventListener('click', toggleFullscreen);
+    buttons.replay.addEventListener('click', replay);
+    document.addEventListener('fullscreenchange', showButtons);
+  }
   addEventListener('resize', layout);
   if (chooser) chooser.addEventListener('change', () => { playFile(chooser.files[0]); chooser.value = ''; });
   for (const label of document.querySelectorAll('label[for]'))
@@ -291,5 +397,6 @@
   }
 
   layout();
+  showButtons();
   startWithItsPicture();
 })();

@@ -9,7 +9,7 @@ using host::parse_options;
 TEST(WindowOptions, ScaleFullScreenPacingLogAndTheBareClock) {
     auto r = parse_options({});
     EXPECT_FALSE(r.options.window);
-    EXPECT_EQ(r.options.window_scale, 2);
+    EXPECT_EQ(r.options.window_scale, 0) << "0: the window picks the size that fits the desktop";
     EXPECT_FALSE(r.options.fullscreen);
     EXPECT_FALSE(r.options.no_display);
 
@@ -45,7 +45,7 @@ TEST(WindowOptions, ScalingAndExitAtEnd) {
 TEST(WindowOptions, HelpListsTheKeysTheFilesTheEnvironmentAndTheExitStatuses) {
     const std::string help = host::usage_text("drowsmere");
     for (const char* needed : {"--scaling", "sharp", "nearest", "square", "--exit-at-end", "Pause", "F9", "F10", "F11",
-                               "Alt+Enter", "F12", "eye.dat", "sprites.pcx", "DISPLAY", "WAYLAND_DISPLAY",
+                               "Alt+Enter", "F12", "DISPLAY", "WAYLAND_DISPLAY",
                                "SDL_RENDER_DRIVER", "  2 ", "  3 ", "  4 ", "128+N", "130"})
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)

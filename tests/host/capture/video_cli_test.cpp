@@ -156,7 +156,10 @@ TEST(VideoRecordCommand, ARunThatShowsNoPictureSaysSoAsTheCommandDoes) {
     // No picture to load: the program exits before the first retrace.
     const auto o = run_command("drowsmere", dir.path(), {"--record", "none.webm"});
     EXPECT_EQ(o.status, 1) << "the program's own status";
-    EXPECT_EQ(o.err, "drowsmere: --record: the program showed no picture, so none.webm was not written\n");
+    EXPECT_NE(o.err.find("drowsmere: --record: the program showed no picture, so none.webm was not written\n"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("drowsmere: eye.dat was not in "), std::string::npos) << o.err;
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "host/base/exit_status.h"
+#include "host/window/window_display.h"
+#include "host/window/window_hint.h"
 #include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/picture_files.h"
@@ -119,14 +121,34 @@ struct Area {
     int x, y, width, height;
 };
 
+// The corner of a window of `width` x `height` where any of its hints (the
+// keys, paused, ended) may lie, for comparing the rest while one is shown.
+inline Area hint_corner(int width, int height) {
+    int left = width, top = height, right = 0, bottom = 0;
+    for (const std::string& text : {host::running_hint(), host::paused_hint(999'999'999), host::ended_hint(255)}) {
+        const host::PixelRect box = host::hint_box(text, width, height);
+        left = std::min(left, box.x);
+        top = std::min(top, box.y);
+        right = std::max(right, box.x + box.width);
+        bottom = std::max(bottom, box.y + box.height);
+    }
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+inline bool inside(Area area, int x, int y) {
+    return x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
+}
+
 // Empty when `window` shows `picture` in `area` and black around it; each
 // pixel of the area shows the picture pixel under its centre (nearest).
-// Otherwise where the first difference is, and how many there are.
-inline std::string mismatches(const Picture& window, const Picture& picture, Area area) {
+// Otherwise where the first difference is, and how many there are. Pixels
+// in `skipped` are not compared.
+inline std::string mismatches(const Picture& window, const Picture& picture, Area area, Area skipped = {0, 0, 0, 0}) {
     int wrong = 0;
     std::string first;
     for (int y = 0; y < window.height; ++y) {
         for (int x = 0; x < window.width; ++x) {
+            if (inside(skipped, x, y)) continue;
             Rgb want{0, 0, 0};
             const int ax = x - area.x, ay = y - area.y;
             if (ax >= 0 && ay >= 0 && ax < area.width && ay < area.height)

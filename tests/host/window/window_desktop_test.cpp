@@ -43,7 +43,7 @@ TEST_F(WindowOnDesktop, ShowsTheCreditsDotForDotAsTheFrameExportRecordsThemWithS
     ASSERT_TRUE(screenshot);
     ASSERT_EQ(screenshot->width, 960);
     ASSERT_EQ(screenshot->height, 720);
-    EXPECT_EQ(mismatches(*screenshot, *expected, {120, 160, 720, 400}), "");
+    EXPECT_EQ(mismatches(*screenshot, *expected, {120, 160, 720, 400}, hint_corner(960, 720)), "");
     // The credits are really there, not a blank page that matches a blank page.
     int lit = 0;
     for (const Rgb& p : screenshot->pixels) lit += p.red > 0;
@@ -71,7 +71,7 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPi
     const auto rows = testing_support::read_csv(folder_.path() / "frames" / "frames.csv");
 
     RunningCommand shown("drowsmere", folder_.path(),
-                         {"--key-at", "0", "--scaling", "nearest", "--exit-at-end", "--pacing-log", log().string()},
+                         {"--key-at", "0", "--scaling", "nearest", "--scale", "2", "--exit-at-end", "--pacing-log", log().string()},
                          on_desktop());
     const auto picture_up = [](const std::vector<Retrace>& log) {
         return std::any_of(log.begin(), log.end(), [](const Retrace& r) { return r.presented && r.mode == "13h"; });
@@ -104,7 +104,7 @@ TEST_F(WindowOnDesktop, ShowsThePictureAsTheFrameExportRecordsItWithTheNearestPi
     for (const std::string& name : candidates) {
         const auto expected = read_png(folder_.path() / "frames" / name);
         ASSERT_TRUE(expected);
-        const std::string wrong = mismatches(*screenshot, *expected, {0, 0, 640, 480});
+        const std::string wrong = mismatches(*screenshot, *expected, {0, 0, 640, 480}, hint_corner(640, 480));
         if (wrong.empty()) matched = true;
         if (first_mismatch.empty()) first_mismatch = wrong;
     }
@@ -151,8 +151,8 @@ TEST_F(WindowOnDesktop, AResizedWindowShowsThePictureInItsNewAreaWithBlackBars) 
         const char* scaling;
         std::function<std::string(const Picture&)> difference;
     } cases[] = {
-        {"nearest", [&](const Picture& shot) { return mismatches(shot, *expected, {180, 10, 640, 480}); }},
-        {"sharp", [&](const Picture& shot) { return mismatches(shot, *sharp, {0, 0, 1000, 500}); }},
+        {"nearest", [&](const Picture& shot) { return mismatches(shot, *expected, {180, 10, 640, 480}, hint_corner(1000, 500)); }},
+        {"sharp", [&](const Picture& shot) { return mismatches(shot, *sharp, {0, 0, 1000, 500}, hint_corner(1000, 500)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scaling);
@@ -314,7 +314,26 @@ TEST(WindowWithoutADesktop, AWaylandDesktopThatCannotBeReachedGetsOneLineOfOurOw
     const auto outcome = run_command("drowsmere", folder.path(), {"--window"}, options);
     EXPECT_EQ(outcome.status, host::status_front_end);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open a window", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open the desktop WAYLAND_DISPLAY=wayland-0", 0), 0u) << outcome.err;
+}
+
+TEST(WindowWithoutADesktop, ADisplayNobodyServesIsNamedWithWhatToDoInstead) {
+    const std::string display = ":32765";
+    if (std::filesystem::exists("/tmp/.X11-unix/X32765")) GTEST_SKIP() << "an X server serves " << display;
+    TempDir folder;
+    testing_support::CommandOptions options = without_a_desktop();
+    options.environment.push_back("DISPLAY=" + display);
+    // Asked for by name, and chosen by itself with nothing else to show on.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--window"}, std::vector<std::string>{}}) {
+        const auto outcome = run_command("drowsmere", folder.path(), arguments, options);
+        EXPECT_NE(outcome.status, 0) << testing::PrintToString(arguments);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("drowsmere: cannot open the desktop DISPLAY=" + display + " (no X server answers there)", 0), 0u)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find("--terminal"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("--record"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << "the program never started";
+    }
 }
 
 }  // namespace

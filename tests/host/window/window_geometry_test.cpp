@@ -13,6 +13,25 @@ TEST(WindowGeometry, StartingSizeIsTheScaleTimes320By240) {
     EXPECT_EQ(host::picture_size_at_scale(3), (PixelRect{0, 0, 960, 720}));
 }
 
+TEST(WindowGeometry, OpensAtTheLargestStepThatLeavesATenthOfTheDesktopFree) {
+    const struct {
+        int width, height, scale;
+    } cases[] = {
+        {1280, 1024, 3},  // 90%: 1152x921, room for 960x720 but not 1280x960
+        {1920, 1080, 4},  // 1728x972: 1280x960 fits
+        {1920, 1040, 3},  // a panel takes 40 lines: 936 is under 960
+        {2560, 1440, 5},  // 2304x1296: 1600x1200 fits, 1920x1440 does not
+        {3840, 2160, 8},  // 3456x1944: 2560x1920
+        {1067, 800, 3},   // 960.3x720: exactly enough
+        {1066, 800, 2},   // 959.4 wide: one pixel short of 3
+        {800, 600, 2},    // too small for 2 by the rule: 2 all the same
+        {0, 0, 2},        // no desktop size known
+        {100000, 100000, 16},  // no more than --scale takes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::comfortable_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+}
+
 TEST(WindowGeometry, PictureTakesTheLargestWholeScaleThatFitsCentredInBlack) {
     const struct {
         int width, height;

@@ -134,8 +134,8 @@ TEST_F(WatchingTheWindow, PauseHoldsThePictureAndTheClockAndTheShowGoesOnAfterIt
 TEST_F(WatchingTheWindow, F10WhilePausedMovesTheShowOnByExactlyOneRetrace) {
     const Export reference = export_show();
     ASSERT_FALSE(reference.frames.empty());
-    RunningCommand shown("drowsmere", folder_.path(), {"--scaling", "nearest", "--pacing-log", log().string()},
-                         on_desktop());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()}, on_desktop());
     const unsigned long window = start_and_pause(shown, 60);
     ASSERT_NE(window, 0u);
     const std::uint64_t paused_at = *paused_retrace(title_of(window));
@@ -153,7 +153,8 @@ TEST_F(WatchingTheWindow, F10WhilePausedMovesTheShowOnByExactlyOneRetrace) {
         const auto screenshot = photograph(window);
         const auto expected = exported(reference.at(paused_at + step));
         ASSERT_TRUE(screenshot && expected);
-        EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}), "") << "retrace " << paused_at + step;
+        EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}, hint_corner(640, 480)), "")
+            << "retrace " << paused_at + step;
     }
     shown.signal(SIGINT);
     EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
@@ -216,11 +217,13 @@ TEST_F(WatchingTheWindow, PicturesAreScaledSharpNearestOrSquareAsAsked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scaling);
         std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.end(), {"--pacing-log", log().string()});
+        arguments.insert(arguments.end(), {"--scale", "2", "--pacing-log", log().string()});
         RunningCommand shown("drowsmere", folder_.path(), arguments, on_desktop());
         const unsigned long window = start_and_pause(shown, 30);
         ASSERT_NE(window, 0u);
         const auto expected = exported(reference.at(*paused_retrace(title_of(window))));
+        // The picture alone, once the hint laid over it has faded.
+        std::this_thread::sleep_for(host::hint_held + host::hint_fading + 500ms);
         const auto screenshot = photograph(window);
         ASSERT_TRUE(screenshot && expected);
         ASSERT_EQ(expected->width, 320);
@@ -382,6 +385,91 @@ TEST_F(WatchingTheWindow, APacingLogThatCannotBeWrittenOnEndsTheRunWithStatus3An
     EXPECT_NE(outcome.err.find("pacing.csv"), std::string::npos) << outcome.err;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
         EXPECT_EQ(entry.path().filename().string().rfind("pacing.csv", 0), std::string::npos) << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of `window` inside `box` that are not what `picture` shows there
+// by the nearest pixel over the whole window.
+int differing_in(const Picture& window, const Picture& picture, host::PixelRect box) {
+    int differing = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            differing += !(window.at(x, y) == picture.at((2 * x + 1) * picture.width / (2 * window.width),
+                                                         (2 * y + 1) * picture.height / (2 * window.height)));
+    return differing;
+}
+
+TEST_F(WatchingTheWindow, PausedTheWindowShowsAHintThatFadesAndThatNoScreenshotCarries) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()}, on_desktop());
+    const unsigned long window = start_and_pause(shown, 40);
+    ASSERT_NE(window, 0u);
+    const auto paused_at = std::chrono::steady_clock::now();
+    const std::uint64_t retrace = *paused_retrace(title_of(window));
+    const auto expected = exported(reference.at(retrace));
+    ASSERT_TRUE(expected);
+
+    // The hint is there, over the corner, and nowhere else.
+    const auto hinted = photograph(window);
+    press(window, "F12");
+    ASSERT_TRUE(hinted);
+    ASSERT_LT(std::chrono::steady_clock::now() - paused_at, host::hint_held) << "too slow to see the hint held";
+    const host::PixelRect box = host::hint_box(host::paused_hint(retrace), 640, 480);
+    EXPECT_GT(differing_in(*hinted, *expected, box), box.width * box.height / 4) << "the hint's box darkens the corner";
+    EXPECT_EQ(mismatches(*hinted, *expected, {0, 0, 640, 480}, {box.x, box.y, box.width, box.height}), "");
+
+    // F12 saves the picture of that moment (named by the retrace it was first
+    // shown at) exactly as the export has it.
+    std::filesystem::path saved_file;
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (saved_file.empty() && std::chrono::steady_clock::now() < give_up) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+            if (entry.path().extension() == ".png" && entry.path().filename().string().rfind("drowsmere-", 0) == 0)
+                saved_file = entry.path();
+        std::this_thread::sleep_for(10ms);
+    }
+    const auto saved = read_png(saved_file);
+    ASSERT_TRUE(saved) << "no screenshot in " << folder_.path();
+    EXPECT_TRUE(saved->width == expected->width && saved->height == expected->height &&
+                saved->pixels == expected->pixels)
+        << "the screenshot carries no hint";
+
+    // A few seconds later the hint has faded: the window is the picture alone.
+    std::this_thread::sleep_until(paused_at + host::hint_held + host::hint_fading + 500ms);
+    const auto faded = photograph(window);
+    ASSERT_TRUE(faded);
+    EXPECT_EQ(mismatches(*faded, *expected, {0, 0, 640, 480}), "");
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(WatchingTheWindow, OpensAtTheLargestStepThatFitsTheDesktopComfortably) {
+    // The test's desktop is 1280x1024 with no panel: 90% of it is 1152x921,
+    // which holds 960x720 (3 steps) and not 1280x960.
+    const struct {
+        std::vector<std::string> arguments;
+        int width, height;
+    } cases[] = {{{}, 960, 720}, {{"--scale", "2"}, 640, 480}, {{"--scale", "4"}, 1280, 960}};
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--pacing-log", log().string()});
+        RunningCommand shown("drowsmere", folder_.path(), arguments, on_desktop());
+        ASSERT_TRUE(wait_for_log(shown, log(), first_picture_shown)) << shown.err_so_far();
+        const auto windows = windows_named("Drowsmere");
+        ASSERT_EQ(windows.size(), 1u);
+        const auto screenshot = photograph(windows[0]);
+        ASSERT_TRUE(screenshot);
+        EXPECT_EQ(screenshot->width, c.width);
+        EXPECT_EQ(screenshot->height, c.height);
+        shown.signal(SIGINT);
+        EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+        std::filesystem::remove(log());
+    }
 }
 
 }  // namespace

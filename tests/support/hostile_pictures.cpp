@@ -3,7 +3,6 @@
 #include <cstdio>  // jpeglib.h needs FILE declared first
 
 #include <jpeglib.h>
-#include <libexif/exif-data.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include "support/exif_orientation.h"
 
 namespace testing_support {
 namespace {
@@ -216,22 +217,10 @@ Bytes deflated_zeros(std::size_t size) {
 }
 
 Bytes exif_block(int orientation) {
-    ExifData* data = exif_data_new();
-    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_MOTOROLA);
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, static_cast<ExifShort>(orientation));
-    unsigned char* saved = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &saved, &size);
-    exif_entry_unref(entry);
-    exif_data_unref(data);
-    constexpr unsigned int exif_header = 6;  // "Exif\0\0", which a PNG does not hold
-    if (!saved || size <= exif_header) throw std::runtime_error("libexif wrote no EXIF block");
-    Bytes out(saved + exif_header, saved + size);
-    std::free(saved);
-    return out;
+    const Bytes saved = exif_orientation_block(orientation, ExifOrder::big_endian);
+    constexpr std::size_t exif_header = 6;  // "Exif\0\0", which a PNG does not hold
+    if (saved.size() <= exif_header) throw std::runtime_error("libexif wrote no EXIF block");
+    return Bytes(saved.begin() + exif_header, saved.end());
 }
 
 Bytes progressive_grey_jpeg(int width, int height, std::span<const std::uint8_t> grey, int scans) {

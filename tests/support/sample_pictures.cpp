@@ -2,13 +2,14 @@
 
 #include <png.h>
 #include <turbojpeg.h>
-#include <libexif/exif-data.h>
 
 #include <cstdlib>
 
 #include <array>
 #include <stdexcept>
 #include <string>
+
+#include "support/exif_orientation.h"
 
 namespace testing_support {
 namespace {
@@ -94,26 +95,16 @@ std::vector<std::uint8_t> jpeg_bytes(const picture::RgbImage& image) {
 }
 
 std::vector<std::uint8_t> with_exif_orientation(const std::vector<std::uint8_t>& jpeg, int orientation) {
-    ExifData* data = exif_data_new();
-    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
-    unsigned char* saved = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &saved, &size);  // starts with "Exif\0\0"
+    const std::vector<std::uint8_t> saved = exif_orientation_block(orientation, ExifOrder::little_endian);
+    const std::size_t length = saved.size() + 2;
     // An APP1 segment right after the start-of-image marker.
     std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
     out.push_back(0xFF);
     out.push_back(0xE1);
-    out.push_back(static_cast<std::uint8_t>((size + 2) >> 8));
-    out.push_back(static_cast<std::uint8_t>((size + 2) & 0xFF));
-    out.insert(out.end(), saved, saved + size);
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    out.insert(out.end(), saved.begin(), saved.end());
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-    std::free(saved);
-    exif_entry_unref(entry);
-    exif_data_unref(data);
     return out;
 }
 

@@ -9,7 +9,9 @@
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 #include "pc/timeline.h"
+#include "support/guest_clock.h"
 #include "support/guest_run.h"
+#include "support/key_at_retrace.h"
 #include "support/vga_timing.h"
 #include "toolkit/hardware.h"
 
@@ -17,11 +19,8 @@ using namespace drowsmere;
 
 namespace {
 
-using pc::Time;
-using testing_support::GuestMachine;
-
-using testing_support::units_per_second;
-constexpr Time frame = testing_support::retrace_units;
+using namespace guest_clock;
+using testing_support::KeyAtRetrace;
 
 void spin_until_key() {
     while (!key_waiting()) {
@@ -48,21 +47,6 @@ TEST(KeyWait, TheRetracesGoOnWhileAProgramWaitsForAKey) {
     EXPECT_EQ(guest.machine.retraces_shown(), static_cast<std::uint64_t>(units_per_second / frame));
     EXPECT_EQ(display.frames.size(), static_cast<std::size_t>(units_per_second / frame));
 }
-
-// A front end that presses a key when it is shown a given retrace, as the
-// window does when someone types.
-class KeyAtRetrace final : public pc::Display {
-public:
-    explicit KeyAtRetrace(std::uint64_t retrace) : retrace_(retrace) {}
-    void attached(pc::Machine& machine) override { machine_ = &machine; }
-    void scan_out(const pc::ScanOut& shown) override {
-        if (shown.retrace == retrace_) machine_->keyboard().press({pc::scan_enter, '\r'});
-    }
-
-private:
-    std::uint64_t retrace_;
-    pc::Machine* machine_ = nullptr;
-};
 
 TEST(KeyWait, AKeyFromAFrontEndEndsTheSpinAtTheRetraceItCameWith) {
     GuestMachine guest;

@@ -10,7 +10,9 @@
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 #include "pc/platform.h"
+#include "support/guest_clock.h"
 #include "support/guest_run.h"
+#include "support/key_at_retrace.h"
 #include "support/vga_timing.h"
 #include "toolkit/hardware.h"
 #include "toolkit/keys.h"
@@ -19,10 +21,8 @@ using namespace drowsmere;
 
 namespace {
 
-using pc::Time;
-using testing_support::GuestMachine;
-using testing_support::units_per_second;
-constexpr Time frame = testing_support::retrace_units;
+using namespace guest_clock;
+using testing_support::KeyAtRetrace;
 
 struct Read {
     std::uint16_t key;
@@ -116,21 +116,6 @@ TEST(ReadKey, OnTheRealClockAWaitingReadSleepsToTheKeysMoment) {
     EXPECT_EQ(reads[0].at, due) << "the program's time is the key's, however late the host woke";
     EXPECT_GE(waited, std::chrono::milliseconds(50));
 }
-
-// A front end that presses a key as it is shown a given retrace, as the
-// window does with what was typed while the machine waited.
-class KeyAtRetrace final : public pc::Display {
-public:
-    explicit KeyAtRetrace(std::uint64_t retrace) : retrace_(retrace) {}
-    void attached(pc::Machine& machine) override { machine_ = &machine; }
-    void scan_out(const pc::ScanOut& shown) override {
-        if (shown.retrace == retrace_) machine_->keyboard().press({pc::scan_enter, '\r'});
-    }
-
-private:
-    std::uint64_t retrace_;
-    pc::Machine* machine_ = nullptr;
-};
 
 TEST(ReadKey, AWaitingReadEndsAtTheRetraceAFrontEndsKeyCameWith) {
     GuestMachine guest;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/timeline.h"
+#include "support/guest_clock.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"
 #include "toolkit/hardware.h"
@@ -12,14 +13,9 @@ using namespace drowsmere;
 
 namespace {
 
-using pc::Time;
-using testing_support::GuestMachine;
-
 // The frame and tick periods in the timeline's units, derived from the
 // hardware clocks rather than taken from the code under test.
-using testing_support::units_per_second;
-constexpr Time frame = testing_support::retrace_units;
-constexpr Time tick = testing_support::tick_units;
+using namespace guest_clock;
 
 Time after_retrace_wait(Time t) { return (t / frame + 1) * frame; }
 Time after_tick_wait(Time t, int n) { return (t / tick + n) * tick; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "support/pcx_fixture.h"
@@ -42,42 +43,38 @@ TEST(PictureCheck, TheShowsOwnPicturesAndAStandardPcxPass) {
     EXPECT_EQ(web::picture_problem(good_picture()), "");
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// The good picture with one thing changed.
+Bytes good_picture_with(const std::function<void(Bytes&)>& change) {
+    Bytes bytes = good_picture();
+    change(bytes);
+    return bytes;
+}
+
 TEST(PictureCheck, OtherFilesAreRefusedWithTheirReason) {
     struct Case {
         const char* what;
-        std::vector<std::uint8_t> bytes;
+        Bytes bytes;
         const char* answer;
     };
-    std::vector<Case> cases;
-    cases.push_back({"empty", {}, "not a PCX picture"});
-    cases.push_back({"a PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "not a PCX picture"});
-    auto short_file = good_picture();
-    short_file.resize(128 + 768);
-    cases.push_back({"shorter than a header and a palette", short_file, "not a PCX picture"});
-    auto not_pcx = good_picture();
-    not_pcx[0] = 0x0B;
-    cases.push_back({"wrong maker byte", not_pcx, "not a PCX picture"});
-    auto four_bits = good_picture();
-    four_bits[3] = 4;
-    cases.push_back({"4 bits per pixel", four_bits, "not a 256-colour PCX picture"});
-    auto three_planes = good_picture();
-    three_planes[65] = 3;
-    cases.push_back({"three planes (24-bit)", three_planes, "not a 256-colour PCX picture"});
-    auto unencoded = good_picture();
-    unencoded[2] = 0;
-    cases.push_back({"not run-length encoded", unencoded, "not a 256-colour PCX picture"});
-    auto wide = good_picture();
-    set_word(wide, 8, 639);
-    cases.push_back({"640 wide", wide, "a 640x200 picture, not 320x200"});
-    auto backwards = good_picture();
-    set_word(backwards, 4, 400);
-    cases.push_back({"first column after the last", backwards, "a -80x200 picture, not 320x200"});
-    auto no_palette = good_picture();
-    no_palette[no_palette.size() - 769] = 0;
-    cases.push_back({"no palette marker", no_palette, "a PCX picture without its 256-colour palette"});
-    auto huge = good_picture();
-    huge.resize(web::largest_picture_bytes + 1);
-    cases.push_back({"larger than any 320x200 PCX", huge, "too large for a 320x200 PCX picture"});
+    const Case cases[] = {
+        {"empty", {}, "not a PCX picture"},
+        {"a PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, "not a PCX picture"},
+        {"shorter than a header and a palette", good_picture_with([](Bytes& b) { b.resize(128 + 768); }),
+         "not a PCX picture"},
+        {"wrong maker byte", good_picture_with([](Bytes& b) { b[0] = 0x0B; }), "not a PCX picture"},
+        {"4 bits per pixel", good_picture_with([](Bytes& b) { b[3] = 4; }), "not a 256-colour PCX picture"},
+        {"three planes (24-bit)", good_picture_with([](Bytes& b) { b[65] = 3; }), "not a 256-colour PCX picture"},
+        {"not run-length encoded", good_picture_with([](Bytes& b) { b[2] = 0; }), "not a 256-colour PCX picture"},
+        {"640 wide", good_picture_with([](Bytes& b) { set_word(b, 8, 639); }), "a 640x200 picture, not 320x200"},
+        {"first column after the last", good_picture_with([](Bytes& b) { set_word(b, 4, 400); }),
+         "a -80x200 picture, not 320x200"},
+        {"no palette marker", good_picture_with([](Bytes& b) { b[b.size() - 769] = 0; }),
+         "a PCX picture without its 256-colour palette"},
+        {"larger than any 320x200 PCX", good_picture_with([](Bytes& b) { b.resize(web::largest_picture_bytes + 1); }),
+         "too large for a 320x200 PCX picture"},
+    };
     for (const Case& c : cases) EXPECT_EQ(web::picture_problem(c.bytes), c.answer) << c.what;
 }
 

@@ -3,7 +3,13 @@
 // Ctrl, Alt and Num Lock.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "pc/us_keyboard.h"
+#include "support/us_keycaps.h"
 #include "web/web_keys.h"
 
 namespace {
@@ -72,80 +78,95 @@ TEST(WebKeys, KeysThatTypeNothingOrThatAPcLacksGiveNoKeystroke) {
         EXPECT_FALSE(web::keystroke_for(code, 0).has_value()) << '"' << code << '"';
 }
 
-// Each KeyboardEvent.code reaches the layout's key at the same place, with
-// the page's modifier bits read as the layout's.
-TEST(WebKeys, EveryPageKeyIsTheUsKeyboardsKeyAtItsPlace) {
-    using pc::Key;
-    const struct {
-        const char* code;
-        Key key;
-    } named[] = {
-        {"KeyA", Key::a},
-        {"KeyM", Key::m},
-        {"KeyZ", Key::z},
-        {"Digit1", Key::digit_1},
-        {"Digit9", Key::digit_9},
-        {"Digit0", Key::digit_0},
-        {"F1", Key::f1},
-        {"F9", Key::f9},
-        {"F10", Key::f10},
-        {"Escape", Key::escape},
-        {"Backquote", Key::grave},
-        {"Minus", Key::minus},
-        {"Equal", Key::equals},
-        {"Backspace", Key::backspace},
-        {"Tab", Key::tab},
-        {"BracketLeft", Key::left_bracket},
-        {"BracketRight", Key::right_bracket},
-        {"Backslash", Key::backslash},
-        {"Semicolon", Key::semicolon},
-        {"Quote", Key::apostrophe},
-        {"Enter", Key::enter},
-        {"Comma", Key::comma},
-        {"Period", Key::period},
-        {"Slash", Key::slash},
-        {"Space", Key::space},
-        {"Insert", Key::insert},
-        {"Delete", Key::del},
-        {"Home", Key::home},
-        {"End", Key::end},
-        {"PageUp", Key::page_up},
-        {"PageDown", Key::page_down},
-        {"ArrowUp", Key::up},
-        {"ArrowDown", Key::down},
-        {"ArrowLeft", Key::left},
-        {"ArrowRight", Key::right},
-        {"Numpad0", Key::pad_0},
-        {"Numpad1", Key::pad_1},
-        {"Numpad5", Key::pad_5},
-        {"Numpad9", Key::pad_9},
-        {"NumpadDecimal", Key::pad_point},
-        {"NumpadSubtract", Key::pad_minus},
-        {"NumpadAdd", Key::pad_plus},
-        {"NumpadMultiply", Key::pad_times},
-        {"NumpadDivide", Key::pad_divide},
-        {"NumpadEnter", Key::pad_enter},
-    };
-    const struct {
-        std::uint32_t page;
-        pc::KeyModifiers pc;
-    } modifier_sets[] = {
-        {0, {}},
-        {shift, {.shift = true}},
-        {ctrl, {.ctrl = true}},
-        {alt, {.alt = true}},
-        {caps_lock, {.caps_lock = true}},
-        {num_lock, {.num_lock = true}},
-        {shift | caps_lock, {.shift = true, .caps_lock = true}},
-    };
-    for (const auto& n : named) {
-        for (const auto& m : modifier_sets) {
-            const auto typed = web::keystroke_for(n.code, m.page);
-            ASSERT_TRUE(typed.has_value()) << n.code;
-            EXPECT_EQ(typed->scan_code, pc::keystroke(n.key, m.pc).scan_code) << n.code;
-            EXPECT_EQ(typed->ascii, pc::keystroke(n.key, m.pc).ascii) << n.code << " with " << m.page;
-        }
+std::uint32_t page_modifiers(const pc::KeyModifiers& held) {
+    return (held.shift ? shift : 0) | (held.ctrl ? ctrl : 0) | (held.alt ? alt : 0) |
+           (held.caps_lock ? caps_lock : 0) | (held.num_lock ? num_lock : 0);
+}
+
+// KeyboardEvent.code names the letters, digits, function keys and the
+// keypad's digits by a rule, and the rest one by one; this is what each of
+// those names says the US keycap reads.
+constexpr std::pair<std::string_view, std::string_view> page_captions[] = {
+    {"Backquote", "`"},
+    {"Minus", "-"},
+    {"Equal", "="},
+    {"BracketLeft", "["},
+    {"BracketRight", "]"},
+    {"Backslash", "\\"},
+    {"Semicolon", ";"},
+    {"Quote", "'"},
+    {"Comma", ","},
+    {"Period", "."},
+    {"Slash", "/"},
+    {"Space", "Space"},
+    {"Enter", "Enter"},
+    {"Backspace", "Backspace"},
+    {"Tab", "Tab"},
+    {"Escape", "Escape"},
+    {"Insert", "Insert"},
+    {"Delete", "Delete"},
+    {"Home", "Home"},
+    {"End", "End"},
+    {"PageUp", "PageUp"},
+    {"PageDown", "PageDown"},
+    {"ArrowUp", "Up"},
+    {"ArrowDown", "Down"},
+    {"ArrowLeft", "Left"},
+    {"ArrowRight", "Right"},
+    {"NumpadDecimal", "Keypad ."},
+    {"NumpadSubtract", "Keypad -"},
+    {"NumpadAdd", "Keypad +"},
+    {"NumpadMultiply", "Keypad *"},
+    {"NumpadDivide", "Keypad /"},
+    {"NumpadEnter", "Keypad Enter"},
+    // Keys a US PC keyboard lacks, or that type nothing on their own.
+    {"IntlBackslash", ""},
+    {"NumpadEqual", ""},
+    {"NumpadComma", ""},
+    {"ShiftLeft", ""},
+    {"ControlRight", ""},
+    {"AltLeft", ""},
+    {"MetaLeft", ""},
+    {"CapsLock", ""},
+    {"NumLock", ""},
+    {"ContextMenu", ""},
+    {"PrintScreen", ""},
+    {"ScrollLock", ""},
+    {"Pause", ""},
+};
+
+// Every code a page can send, with the caption of its key.
+std::vector<std::pair<std::string, std::string>> page_codes() {
+    std::vector<std::pair<std::string, std::string>> codes;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        codes.emplace_back(std::string{"Key"} + letter, std::string(1, static_cast<char>(letter - 'A' + 'a')));
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        codes.emplace_back(std::string{"Digit"} + digit, std::string(1, digit));
+        codes.emplace_back(std::string{"Numpad"} + digit, std::string{"Keypad "} + digit);
     }
+    for (int number = 1; number <= 24; ++number) codes.emplace_back("F" + std::to_string(number), "F" + std::to_string(number));
+    for (const auto& [code, caption] : page_captions) codes.emplace_back(code, caption);
+    return codes;
+}
+
+// Each KeyboardEvent.code types what the US keyboard's key of that name
+// types, with the page's modifier bits read as the PC's; a key the PC
+// lacks types nothing.
+TEST(WebKeys, EveryPageKeyIsTheUsKeyboardsKeyOfTheSameName) {
+    int keys_of_the_pc = 0;
+    for (const auto& [code, caption] : page_codes()) {
+        for (const pc::KeyModifiers& held : testing_support::modifier_states()) {
+            const auto expected = testing_support::us_keystroke(caption, held);
+            const auto typed = web::keystroke_for(code, page_modifiers(held));
+            ASSERT_EQ(typed.has_value(), expected.has_value()) << code;
+            if (expected) {
+                EXPECT_EQ(*typed, *expected) << code << " with " << page_modifiers(held);
+            }
+        }
+        if (testing_support::us_keystroke(caption, {})) ++keys_of_the_pc;
+    }
+    // The letters, the digits, F1 to F10 and the 42 others of a US PC keyboard.
+    EXPECT_EQ(keys_of_the_pc, 26 + 10 + 10 + 42);
 }
 
 // The page sends a key going down and, later, the same code going up: the

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <functional>
 
-#include "host/app/run_program.h"
 #include "host/base/front_end_error.h"
 #include "host/capture/gif_recorder.h"
 #include "pc/font9x16.h"
 #include "pc/platform.h"
+#include "recorded_programs.h"
 #include "support/gif_decoded.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"
@@ -31,22 +31,10 @@ using testing_support::TempDir;
 
 int cs(double ms) { return static_cast<int>(std::lround(ms / 10.0)); }
 
-// Mode 13h: black; a 10x10 square in colour 4 after one tick; colour 4
-// changed after the next; text mode with "Hi" after the next; two ticks more.
+// The square and its recolouring, then "Hi" in text mode for two ticks.
 void square_then_text() {
-    set_video_mode(0x13);
-    const DacColour orange{63, 21, 0};
-    set_dac_entry(4, &orange);
-    wait_ticks(1);
-    for (int y = 20; y < 30; ++y)
-        for (int x = 10; x < 20; ++x) screen[y * 320 + x] = 4;
-    wait_ticks(1);
-    const DacColour green{0, 63, 32};
-    set_dac_entry(4, &green);
-    wait_ticks(1);
-    set_video_mode(0x03);
-    pc::dos_print("Hi");
-    wait_ticks(2);
+    recorded_programs::square_then_recoloured();
+    recorded_programs::hi_in_text_mode();
 }
 
 // A fresh machine with a recorder writing `path`, after running `code`; the
@@ -59,6 +47,15 @@ struct RecordedRun {
     GuestMachine guest;
     host::GifRecorder recorder;
 };
+
+// Mode 13h's black screen, left for `retraces` retraces: with none, the
+// recorder is never shown a picture.
+std::function<void()> black_for_retraces(int retraces) {
+    return [retraces] {
+        set_video_mode(0x13);
+        for (int i = 0; i < retraces; ++i) wait_retrace();
+    };
+}
 
 void record(const std::filesystem::path& path, const std::function<void()>& code) {
     RecordedRun(path, code).recorder.finish(0);
@@ -208,10 +205,7 @@ TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
 TEST(GifRecorder, AFrameLongerThanAGifDelayIsSplit) {
     TempDir dir;
     const auto path = dir.path() / "long.gif";
-    RecordedRun run(path, [] {
-        set_video_mode(0x13);
-        wait_retrace();
-    });
+    RecordedRun run(path, black_for_retraces(1));
     // 700 s: more than the 655.35 s a 16-bit count of centiseconds holds.
     run.recorder.finish_at(pc::timeline::retrace_start(1) + 700 * pc::timeline::units_per_second);
     const auto gif = decode_gif(path);
@@ -225,11 +219,7 @@ TEST(GifRecorder, AFrameLongerThanAGifDelayIsSplit) {
 TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {
     TempDir dir;
     const auto path = dir.path() / "run.gif";
-    RecordedRun run(path, [] {
-        set_video_mode(0x13);
-        wait_retrace();
-        wait_retrace();
-    });
+    RecordedRun run(path, black_for_retraces(2));
     const std::filesystem::path working = run.recorder.working_path();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(working.parent_path(), dir.path());
@@ -248,10 +238,7 @@ struct LeftBehind {
 LeftBehind end_run(bool show_a_picture, void (*end)(host::GifRecorder&)) {
     TempDir dir;
     const auto path = dir.path() / "cut.gif";
-    auto run = std::make_unique<RecordedRun>(path, [show_a_picture] {
-        set_video_mode(0x13);
-        if (show_a_picture) wait_retrace();
-    });
+    auto run = std::make_unique<RecordedRun>(path, black_for_retraces(show_a_picture ? 1 : 0));
     testing::internal::CaptureStderr();
     end(run->recorder);
     run.reset();
@@ -293,27 +280,13 @@ TEST(GifRecorder, AFolderItCannotWriteInFailsAtTheStart) {
     EXPECT_THROW(host::GifRecorder(dir.path() / "missing" / "x.gif"), host::FrontEndError);
 }
 
-int interrupted_program() {
-    set_video_mode(0x13);
-    wait_retrace();
-    screen[0] = 1;
-    wait_retrace();
-    std::raise(SIGINT);
-    wait_retrace();
-    ADD_FAILURE() << "the program went on after the interrupt";
-    return 0;
-}
-
 TEST(GifRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     TempDir dir;
-    host::Options options;
-    options.record_file = dir.path() / "interrupted.gif";
-    testing::internal::CaptureStderr();
-    const int status = host::run_program({"drowsmere", "test", nullptr, interrupted_program}, options);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const auto file = dir.path() / "interrupted.gif";
+    const auto [status, err] = recorded_programs::record_until_interrupted(file);
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the GIF nor its working file";
-    EXPECT_EQ(err, "drowsmere: stopped by SIGINT, so " + options.record_file->string() + " was not written\n");
+    EXPECT_EQ(err, "drowsmere: stopped by SIGINT, so " + file.string() + " was not written\n");
     // The stop belonged to that run: a program run after it is not stopped.
     pc::Machine next;
     EXPECT_NO_THROW(next.check_stop());

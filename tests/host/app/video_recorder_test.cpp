@@ -11,6 +11,7 @@
 #include "host/base/front_end_error.h"
 #include "host/capture/video_recorder.h"
 #include "pc/platform.h"
+#include "recorded_programs.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"
 #include "support/video_decoded.h"
@@ -28,27 +29,15 @@ using host::RecordFormat;
 using testing_support::GuestMachine;
 using testing_support::TempDir;
 
-// Mode 13h: black; a 10x10 square in colour 4 after one tick; colour 4
-// changed after the next; a DAC entry no pixel uses changed after the next
-// (no new picture); text mode after the next; then two ticks more: the run
-// ends at tick 6, 1.4 ms after a retrace.
+// The square and its recolouring; a DAC entry no pixel uses changed after
+// the next tick (no new picture); text mode after the next; then two ticks
+// more: the run ends at tick 6, 1.4 ms after a retrace.
 void square_then_text() {
-    set_video_mode(0x13);
-    const DacColour orange{63, 21, 0};
-    set_dac_entry(4, &orange);
-    wait_ticks(1);
-    for (int y = 20; y < 30; ++y)
-        for (int x = 10; x < 20; ++x) screen[y * 320 + x] = 4;
-    wait_ticks(1);
-    const DacColour green{0, 63, 32};
-    set_dac_entry(4, &green);
-    wait_ticks(1);
+    recorded_programs::square_then_recoloured();
     const DacColour unused{1, 2, 3};
     set_dac_entry(200, &unused);
     wait_ticks(1);
-    set_video_mode(0x03);
-    pc::dos_print("Hi");
-    wait_ticks(2);
+    recorded_programs::hi_in_text_mode();
 }
 
 struct FormatCase {
@@ -196,26 +185,11 @@ TEST(VideoRecorder, AFolderItCannotWriteInFailsAtTheStart) {
     EXPECT_THROW(host::VideoRecorder(settings_for(dir.path() / "missing" / "x.mp4", formats[0])), host::FrontEndError);
 }
 
-int interrupted_program() {
-    set_video_mode(0x13);
-    wait_retrace();
-    screen[0] = 1;
-    wait_retrace();
-    std::raise(SIGINT);
-    wait_retrace();
-    ADD_FAILURE() << "the program went on after the interrupt";
-    return 0;
-}
-
 TEST(VideoRecorder, AnInterruptLeavesNoFileAndSaysSo) {
     for (const char* name : {"interrupted.mp4", "interrupted.png"}) {
         SCOPED_TRACE(name);
         TempDir dir;
-        host::Options options;
-        options.record_file = dir.path() / name;
-        testing::internal::CaptureStderr();
-        const int status = host::run_program({"drowsmere", "test", nullptr, interrupted_program}, options);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const auto [status, err] = recorded_programs::record_until_interrupted(dir.path() / name);
         EXPECT_EQ(status, 128 + SIGINT);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the video nor its working file";
         EXPECT_NE(err.find(std::string(name) + " was not written"), std::string::npos) << err;

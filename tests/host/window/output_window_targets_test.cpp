@@ -60,17 +60,15 @@ TEST_F(WindowOutputTargets, AScreenshotOntoADeviceLeavesTheDevice) {
     const fs::path device = folder_.path() / ("drowsmere-" + last_frame);
     if (const std::string why = output_testing::make_null_device(device); !why.empty()) GTEST_SKIP() << why;
 
-    RunningCommand shown("drowsmere", folder_.path(), {"--window", "--key-at", "0", "--pacing-log", log().string()},
-                         on_desktop());
-    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
-    const auto windows = windows_named("Drowsmere");
-    ASSERT_EQ(windows.size(), 1u);
-    press(windows[0], "F12");
+    RunningCommand shown = show_in_a_window();
+    const std::optional<unsigned long> window = window_left_at_the_credits(shown);
+    ASSERT_TRUE(window) << "no one window stayed at the credits";
+    press(*window, "F12");
     const auto give_up = std::chrono::steady_clock::now() + patience;
     while (shown.err_so_far().find("screenshot") == std::string::npos && shown.running() &&
            std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(5ms);
-    press(windows[0], "space");
+    press(*window, "space");
     const auto outcome = shown.wait();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("screenshot saved to "), std::string::npos) << outcome.err;

@@ -229,6 +229,21 @@ protected:
         return last;
     }
 
+    // The show in a window with a key pressed at once, left at the credits
+    // once the program has ended (the log is then whole): its one window.
+    std::optional<unsigned long> window_left_at_the_credits(RunningCommand& shown) const {
+        if (!wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }))
+            return std::nullopt;
+        const auto windows = windows_named("Drowsmere");
+        if (windows.size() != 1) return std::nullopt;
+        return windows[0];
+    }
+
+    RunningCommand show_in_a_window() const {
+        return RunningCommand("drowsmere", folder_.path(), {"--window", "--key-at", "0", "--pacing-log", log().string()},
+                              on_desktop());
+    }
+
     std::optional<Picture> credits_as_exported() const {
         const std::string name = export_credits();
         if (name.empty()) return std::nullopt;

@@ -185,13 +185,10 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
     const std::string last_frame = export_credits();
     ASSERT_NE(last_frame, "");
 
-    RunningCommand shown("drowsmere", folder_.path(), {"--window", "--key-at", "0", "--pacing-log", log().string()},
-                         on_desktop());
-    // The credits stay on screen once the program has ended: the log is then whole.
-    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>&) { return read_whole_pacing_log(log()).end.has_value(); }));
-    const auto windows = windows_named("Drowsmere");
-    ASSERT_EQ(windows.size(), 1u);
-    press(windows[0], "F12");
+    RunningCommand shown = show_in_a_window();
+    const std::optional<unsigned long> window = window_left_at_the_credits(shown);
+    ASSERT_TRUE(window) << "no one window stayed at the credits";
+    press(*window, "F12");
     const auto saved_pngs = [&] {
         std::vector<std::filesystem::path> saved;
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
@@ -202,7 +199,7 @@ TEST_F(WindowOnDesktop, F12SavesTheShownPictureAsTheFrameExportWouldAndEndsNothi
     while (saved_pngs().empty() && shown.running() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(shown.running()) << "F12 ends nothing";
-    press(windows[0], "space");
+    press(*window, "space");
     const auto outcome = shown.wait();
     EXPECT_EQ(outcome.status, 1);
 

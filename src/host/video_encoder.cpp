@@ -301,13 +301,22 @@ struct VideoEncoder::Impl {
                 // Constant quality: no bit rate to aim at, only the level.
                 codec->bit_rate = 0;
                 set_option(codec->priv_data, "crf", q);
-                // The fastest of libvpx's "good" speeds; "realtime" makes
-                // files a third bigger. Two tile columns are all 640 wide allows.
-                set_option(codec->priv_data, "deadline", "good");
-                set_option(codec->priv_data, "cpu-used", "5");
+                // Measured on the whole show against "good" at speed 5 (4.76
+                // MB, PSNR 36.35 dB, 9-13 s): realtime at speed 6 tuned for
+                // screen content makes 3.26 MB at 36.40 dB in a quarter of
+                // the time. Speeds 7 and 8 save little time for a bigger,
+                // worse file; 5 costs a quarter more for 0.1 dB. Screen
+                // tuning is what pays: flat areas and hard edges.
+                set_option(codec->priv_data, "deadline", "realtime");
+                set_option(codec->priv_data, "cpu-used", "6");
+                set_option(codec->priv_data, "tune-content", "screen");
+                // No look-ahead: it held 25 pictures (24 MB) for 0.1 dB.
+                set_option(codec->priv_data, "lag-in-frames", "0");
+                // Two tile columns are all 640 wide allows; the threads share
+                // the 7 rows of 64-pixel blocks.
                 set_option(codec->priv_data, "tile-columns", "1");
                 set_option(codec->priv_data, "row-mt", "1");
-                codec->thread_count = 8;
+                codec->thread_count = 4;
                 break;
             case RecordFormat::mkv:
                 set_option(codec->priv_data, "preset", "medium");

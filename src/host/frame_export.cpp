@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <stdexcept>
 
 #include "host/front_end_error.h"
 #include "host/frame_image.h"
@@ -14,7 +15,8 @@
 
 namespace host {
 
-FrameExport::FrameExport(std::filesystem::path folder) : folder_(std::move(folder)) {
+FrameExport::FrameExport(std::filesystem::path folder, int workers)
+    : folder_(std::move(folder)), most_pending_(2 * static_cast<std::size_t>(workers > 0 ? workers : 1)), pool_(workers) {
     prepare_frames_folder(folder_);
     index_.emplace(folder_ / "frames.csv", EarlierWorkingFiles::leave);
     index_->stream();  // one buffered line per picture
@@ -26,26 +28,44 @@ FrameExport::~FrameExport() { give_up(); }
 
 void FrameExport::scan_out(const pc::ScanOut& frame) {
     if (!index_ || !change_.changed(frame)) return;
+    EncodedPicture picture;
     char name[32];
     std::snprintf(name, sizeof name, "%06" PRIu64 ".png", frame.retrace);
-    const std::filesystem::path path = folder_ / name;
-    OutputFile picture(path, EarlierWorkingFiles::leave);
-    if (!encode_indexed_png(picture.stream(), frame_image(frame))) throw FrontEndError(output_error(path, errno));
-    // Listed on disk before it takes its name: a run killed from here on
-    // leaves an index by which the next run can retire the picture.
+    picture.name = name;
     char row[96];
     std::snprintf(row, sizeof row, "%s,%" PRIu64 ",%.3f,%02Xh\n", name, frame.retrace,
                   pc::timeline::to_milliseconds(frame.time), frame.mode);
-    index_->write(std::string(row));
+    picture.row = row;
+    pool_.submit([picture = std::move(picture), image = frame_image(frame)](Deflater& deflater) mutable {
+        picture.png = indexed_png(image, deflater);
+        return std::move(picture);
+    });
+    while (pool_.pending() > most_pending_) write_next();
+}
+
+void FrameExport::write_next() {
+    EncodedPicture encoded;
+    try {
+        encoded = pool_.take();
+    } catch (const std::runtime_error& error) {
+        throw FrontEndError(std::string("cannot make the pictures of ") + folder_.string() + ": " + error.what());
+    }
+    const std::filesystem::path path = folder_ / encoded.name;
+    OutputFile picture(path, EarlierWorkingFiles::leave);
+    picture.write(std::as_bytes(std::span(encoded.png)));
+    // Listed on disk before it takes its name: a run killed from here on
+    // leaves an index by which the next run can retire the picture.
+    index_->write(encoded.row);
     index_->flush();
     picture.commit();
     // A device at the name was written through: it is not ours to remove.
-    if (!picture.written_through()) pictures_.emplace_back(name);
+    if (!picture.written_through()) pictures_.push_back(encoded.name);
 }
 
 void FrameExport::finish(int) {
     if (!index_) return;
     try {
+        while (pool_.pending() > 0) write_next();
         index_->commit();
     } catch (...) {
         give_up();

@@ -30,6 +30,12 @@ constexpr AVRational dot_time_base{1, dot_clock_hz};
 constexpr int io_buffer_size = 1 << 16;
 // The animated PNG's deflating threads on the virtual clock.
 constexpr int apng_workers = 4;
+// x264 works on whole pictures side by side, each thread holding pictures of
+// its own: by default one and a half per core (22 here), 136 MB for the
+// show. A 640x400 picture is 25 rows of macroblocks, which more than six
+// threads cannot share out: measured, eight are no faster than six, and six
+// make the same file in 117 MB (Matroska's 4:4:4 pictures: 104 MB, not 143).
+constexpr int x264_threads = 6;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -311,6 +317,7 @@ struct VideoEncoder::Impl {
                 // reordering, browsers end the last picture early by the
                 // reorder delay). Measured, the file is smaller too.
                 codec->max_b_frames = 0;
+                codec->thread_count = x264_threads;
                 break;
             case RecordFormat::webm:
                 // Constant quality: no bit rate to aim at, only the level.
@@ -336,6 +343,7 @@ struct VideoEncoder::Impl {
             case RecordFormat::mkv:
                 set_option(codec->priv_data, "preset", "medium");
                 set_option(codec->priv_data, "qp", "0");
+                codec->thread_count = x264_threads;
                 break;
             case RecordFormat::apng:
             case RecordFormat::gif: break;

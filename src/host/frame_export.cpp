@@ -36,30 +36,35 @@ void FrameExport::scan_out(const pc::ScanOut& frame) {
     std::snprintf(row, sizeof row, "%s,%" PRIu64 ",%.3f,%02Xh\n", name, frame.retrace,
                   pc::timeline::to_milliseconds(frame.time), frame.mode);
     picture.row = row;
-    pool_.submit([picture = std::move(picture), image = frame_image(frame)](Deflater& deflater) mutable {
-        picture.png = indexed_png(image, deflater);
+    // What the worker needs of the scan-out, which lives only for this call.
+    ScanOutCopy copy{frame, {frame.memory.begin(), frame.memory.end()}, frame.palette ? *frame.palette : pc::Palette{}};
+    pool_.submit([this, picture = std::move(picture), copy = std::move(copy)](Deflater& deflater) mutable {
+        copy.frame.memory = copy.memory;
+        copy.frame.palette = &copy.palette;
+        const std::vector<std::uint8_t> png = indexed_png(frame_image(copy.frame), deflater);
+        picture.file.emplace(folder_ / picture.name, EarlierWorkingFiles::leave);
+        picture.file->write(std::as_bytes(std::span(png)));
         return std::move(picture);
     });
     while (pool_.pending() > most_pending_) write_next();
 }
 
 void FrameExport::write_next() {
-    EncodedPicture encoded;
+    EncodedPicture picture;
     try {
-        encoded = pool_.take();
+        picture = pool_.take();
+    } catch (const FrontEndError&) {
+        throw;
     } catch (const std::runtime_error& error) {
         throw FrontEndError(std::string("cannot make the pictures of ") + folder_.string() + ": " + error.what());
     }
-    const std::filesystem::path path = folder_ / encoded.name;
-    OutputFile picture(path, EarlierWorkingFiles::leave);
-    picture.write(std::as_bytes(std::span(encoded.png)));
     // Listed on disk before it takes its name: a run killed from here on
     // leaves an index by which the next run can retire the picture.
-    index_->write(encoded.row);
+    index_->write(picture.row);
     index_->flush();
-    picture.commit();
+    picture.file->commit();
     // A device at the name was written through: it is not ours to remove.
-    if (!picture.written_through()) pictures_.push_back(encoded.name);
+    if (!picture.file->written_through()) pictures_.push_back(picture.name);
 }
 
 void FrameExport::finish(int) {

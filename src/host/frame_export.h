@@ -11,9 +11,9 @@
 // takes its name, so that even a run killed outright leaves nothing that the
 // next run cannot tell for its own and retire.
 //
-// The pictures are deflated on a few threads of their own while the machine
-// runs on; they are written, listed and named in the order they were shown,
-// on the machine's thread.
+// The pictures are made, deflated and written under their working names on a
+// few threads of their own while the machine runs on; they are listed and
+// named in the order they were shown, on the machine's thread.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,11 +45,16 @@ public:
     std::uint64_t frames_written() const { return pictures_.size(); }
 
 private:
-    // A picture deflated, with what its index line says.
+    // A picture written under its working name, with what its index line says.
     struct EncodedPicture {
         std::string name;
         std::string row;
-        std::vector<std::uint8_t> png;
+        std::optional<OutputFile> file;
+    };
+    struct ScanOutCopy {
+        pc::ScanOut frame;
+        std::vector<std::uint8_t> memory;
+        pc::Palette palette;
     };
 
     // Writes, lists and names the oldest picture the workers have done.

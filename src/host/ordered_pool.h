@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,7 +25,6 @@ namespace host {
 template <typename State, typename Result>
 class OrderedPool {
 public:
-    using Job = std::function<Result(State&)>;
 
     explicit OrderedPool(int workers) {
         sigset_t all, before;
@@ -45,9 +44,12 @@ public:
     OrderedPool(const OrderedPool&) = delete;
     OrderedPool& operator=(const OrderedPool&) = delete;
 
+    // `job(State&)` returns the Result; it may hold what cannot be copied.
+    template <typename Job>
     void submit(Job job) {
+        auto held = std::make_unique<HeldJob<Job>>(std::move(job));
         std::lock_guard lock(mutex_);
-        slots_.push_back(Slot{std::move(job), std::nullopt, nullptr, false});
+        slots_.push_back(Slot{std::move(held), std::nullopt, nullptr, false});
         work_.notify_one();
     }
 
@@ -71,8 +73,19 @@ public:
     }
 
 private:
-    struct Slot {
+    struct AnyJob {
+        virtual ~AnyJob() = default;
+        virtual Result run(State& state) = 0;
+    };
+    template <typename Job>
+    struct HeldJob final : AnyJob {
+        explicit HeldJob(Job&& j) : job(std::move(j)) {}
+        Result run(State& state) override { return job(state); }
         Job job;
+    };
+
+    struct Slot {
+        std::unique_ptr<AnyJob> job;
         std::optional<Result> result;
         std::exception_ptr error;
         bool done;
@@ -87,12 +100,12 @@ private:
             // A deque keeps its elements in place as others come and go.
             Slot& slot = slots_[next_ - first_];
             ++next_;
-            Job job = std::move(slot.job);
+            std::unique_ptr<AnyJob> job = std::move(slot.job);
             lock.unlock();
             std::optional<Result> result;
             std::exception_ptr error;
             try {
-                result.emplace(job(state));
+                result.emplace(job->run(state));
             } catch (...) {
                 error = std::current_exception();
             }

@@ -1,0 +1,57 @@
+// The whole show exported as --frames does it, on the virtual clock, with
+// the PNGs deflated by one thread against the standard number: the same
+// files (a test holds them byte for byte), in how much less time?
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "effects/scratch_buffer.h"
+#include "host/frame_export.h"
+#include "pc/machine.h"
+#include "show/show.h"
+#include "toolkit/frame_buffer.h"
+#include "toolkit/random.h"
+
+using namespace drowsmere;
+
+namespace {
+
+void BM_FrameExport(benchmark::State& state) {
+    const FrameBuffer saved_double = double_buffer;
+    const FrameBuffer saved_scratch = effects::scratch_buffer;
+    char folder_template[] = "/tmp/frame_export_bench.XXXXXX";
+    if (!::mkdtemp(folder_template)) {
+        state.SkipWithError("cannot make a folder to export into");
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(folder_template) / "frames";
+    pc::MachineConfig config;
+    config.current_directory = DROWSMERE_ASSETS_DIR;
+    std::uint64_t pictures = 0;
+    for (auto _ : state) {
+        pc::Machine machine(config);
+        machine.set_console_sink([](std::string_view) {});
+        host::FrameExport frames(folder, static_cast<int>(state.range(0)));
+        machine.attach(frames);
+        pc::Boot boot(machine);
+        random_state = 1;
+        try {
+            show::main();
+        } catch (const pc::ProgramExit&) {
+        }
+        frames.finish(0);
+        pictures = frames.frames_written();
+    }
+    double_buffer = saved_double;
+    effects::scratch_buffer = saved_scratch;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_template, ignored);
+    state.counters["pictures"] = static_cast<double>(pictures);
+}
+BENCHMARK(BM_FrameExport)->ArgName("workers")->Arg(1)->Arg(host::FrameExport::standard_workers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

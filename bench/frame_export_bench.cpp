@@ -44,8 +44,8 @@ void BM_FrameExport(benchmark::State& state) {
         } catch (const pc::ProgramExit&) {
         }
         frames.finish(0);
-        pictures = frames.frames_written();
     }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) pictures += entry.path().extension() == ".png";
     double_buffer = saved_double;
     effects::scratch_buffer = saved_scratch;
     std::error_code ignored;

@@ -32,23 +32,32 @@ void BM_FrameExport(benchmark::State& state) {
     pc::MachineConfig config;
     config.current_directory = DROWSMERE_ASSETS_DIR;
     std::uint64_t pictures = 0;
+    std::error_code ignored;
     for (auto _ : state) {
-        pc::Machine machine(config);
-        machine.set_console_sink([](std::string_view) {});
-        host::FrameExport frames(folder, static_cast<int>(state.range(0)));
-        machine.attach(frames);
-        pc::Boot boot(machine);
-        random_state = 1;
-        try {
-            show::main();
-        } catch (const pc::ProgramExit&) {
+        {
+            pc::Machine machine(config);
+            machine.set_console_sink([](std::string_view) {});
+            host::FrameExport frames(folder, static_cast<int>(state.range(0)));
+            machine.attach(frames);
+            pc::Boot boot(machine);
+            random_state = 1;
+            try {
+                show::main();
+            } catch (const pc::ProgramExit&) {
+            }
+            frames.finish(0);
         }
-        frames.finish(0);
+        // Each run into an empty folder, as a first export is: retiring the
+        // run before is not what is measured.
+        state.PauseTiming();
+        pictures = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            pictures += entry.path().extension() == ".png";
+        std::filesystem::remove_all(folder, ignored);
+        state.ResumeTiming();
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) pictures += entry.path().extension() == ".png";
     double_buffer = saved_double;
     effects::scratch_buffer = saved_scratch;
-    std::error_code ignored;
     std::filesystem::remove_all(folder_template, ignored);
     state.counters["pictures"] = static_cast<double>(pictures);
 }

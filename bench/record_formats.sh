@@ -5,12 +5,13 @@
 # the file's size, and the picture against the frame export of the same run:
 # the mean and worst error of one colour component (0-255) and the PSNR over
 # every pixel of every picture (lossless formats: 0 0 inf). Then --frames
-# itself: the whole command, and the export with one deflating thread against
-# the standard number, in the same run.
+# itself: the whole command, and in one process the export with one
+# deflating thread against the standard number (one worker still writes
+# beside the machine's thread, so this is not the time of a serial export).
 # Goals: every format at least 4x faster than the show plays; the MP4 at most
-# 2 MB at its default quality; --frames at least 3x faster on its threads
-# than on one.
-# Usage: bench/record_formats.sh   (RUNS=N for more runs)
+# 2 MB at its default quality; with BASELINE=an earlier build's drowsmere,
+# --frames at least 3x faster than that one, timed in the same run.
+# Usage: bench/record_formats.sh   (RUNS=N for more runs, BASELINE=PROGRAM)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DROWSMERE_BENCH_BUILD:-$root/build-bench}
@@ -69,6 +70,12 @@ done
 
 read -r frames_wall frames_cpu frames_peak < <(time_runs "$work/frames2" "$drowsmere" --dir "$root/assets" --frames "$work/frames2")
 echo "--frames: ${frames_wall} s wall, ${frames_cpu} s CPU, peak ${frames_peak} MB ($(ls "$work/frames" | wc -l) files)"
+if [[ -n ${BASELINE:-} ]]; then
+    read -r baseline_wall baseline_cpu baseline_peak < <(time_runs "$work/frames3" "$BASELINE" --dir "$root/assets" --frames "$work/frames3")
+    echo "--frames by $BASELINE: ${baseline_wall} s wall, ${baseline_cpu} s CPU, peak ${baseline_peak} MB"
+    cmp_files=$(cd "$work/frames" && for f in *.png; do cmp -s "$f" "$work/frames3/$f" || echo "$f"; done | wc -l)
+    echo "  pictures that differ from its: $cmp_files"
+fi
 "$build/bench/drowsmere_bench" --benchmark_filter=BM_FrameExport --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/export.csv"
 one=$(awk -F, '/workers:1\/real_time_median/ { print $3 }' "$work/export.csv")
@@ -83,5 +90,9 @@ while read -r file wall size speed peak; do
         check "MP4 encoding time on the virtual clock" "$wall" 3 s
     }
 done <"$work/results"
-check "--frames: one worker's time against the threads'" "$(awk -v a="$one" -v b="$several" 'BEGIN { printf "%.2f", a / b }')" 3 x at-least
+echo "  --frames in one process, one worker against the standard number: $(awk -v a="$one" -v b="$several" 'BEGIN { printf "%.2f", a / b }')x"
+if [[ -n ${BASELINE:-} ]]; then
+    check "--frames: the baseline's time against this one's" "$(awk -v a="$baseline_wall" -v b="$frames_wall" 'BEGIN { printf "%.2f", a / b }')" 3 x at-least
+    check "--frames: pictures unlike the baseline's" "$cmp_files" 0 files
+fi
 exit $(( failures > 0 ))

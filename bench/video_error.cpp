@@ -1,7 +1,8 @@
 // How far a recording's pictures are from the frame export of the same run:
 // the mean and the worst difference of one colour component (0-255) over
-// every pixel of every picture. Usage: video_error VIDEO FRAMES_DIR
-// Prints "MEAN WORST", or says why the two do not match.
+// every pixel of every picture, and the PSNR over all of them (dB, "inf" when
+// exact). Usage: video_error VIDEO FRAMES_DIR
+// Prints "MEAN WORST PSNR", or says why the two do not match.
 #include <cstdio>
 
 #include "support/exported_frames.h"
@@ -25,6 +26,6 @@ int main(int argc, char** argv) {
     }
     video_testing::ColourError error;
     for (std::size_t i = 0; i < run.pictures.size(); ++i) error.add(run.pictures[i].rgb, video.pictures[i].rgb);
-    std::printf("%.3f %d\n", error.mean(), error.worst);
+    std::printf("%.3f %d %.2f\n", error.mean(), error.worst, error.psnr());
     return 0;
 }

@@ -3,9 +3,11 @@
 // picture turned back into RGB by the colour matrix and range the file is
 // tagged with, and the mean and worst colour error against what was meant.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,7 @@ inline DecodedVideo decode_video(const std::filesystem::path& path) {
 // How far `got` is from `wanted`, one colour component at a time (0-255).
 struct ColourError {
     double total = 0;
+    double squared = 0;
     std::uint64_t components = 0;
     int worst = 0;
     void add(const std::vector<std::uint8_t>& wanted, const std::vector<std::uint8_t>& got) {
@@ -131,11 +134,17 @@ struct ColourError {
         for (std::size_t i = 0; i < n; ++i) {
             const int difference = std::abs(int{wanted[i]} - int{got[i]});
             total += difference;
+            squared += static_cast<double>(difference) * difference;
             worst = std::max(worst, difference);
         }
         components += n;
     }
     double mean() const { return components ? total / static_cast<double>(components) : 0.0; }
+    // Peak signal to noise in dB over every component; infinite when exact.
+    double psnr() const {
+        if (squared == 0) return std::numeric_limits<double>::infinity();
+        return 10.0 * std::log10(255.0 * 255.0 * static_cast<double>(components) / squared);
+    }
 };
 
 }  // namespace video_testing

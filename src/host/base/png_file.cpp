@@ -1,60 +1,89 @@
 #include "host/base/png_file.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <csetjmp>
-#include <vector>
-
 
 namespace host {
 namespace {
 
-// libpng reports a failed write through its error handler; the message it
-// would print says less than errno does, so it is kept quiet and the caller
-// tells the user instead. Nothing is thrown through libpng, which is C.
-void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quiet_warning(png_structp, png_const_charp) {}
+// Palette images compress best unfiltered; a light level keeps a whole
+// show's export to a fraction of a second.
+constexpr int png_level = 3;
+// The picture data goes in chunks of this size, as libpng's buffer cuts it.
+constexpr std::size_t idat_size = 8192;
 
-// The part between setjmp and the jump back, in a function of its own so
-// that no local of the caller changes while a jump may come.
-bool encode(png_structp png, png_infop info, std::FILE* file, const IndexedImage& image, std::vector<png_bytep>& rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    // Palette images compress best unfiltered; a light level keeps a whole
-    // show's export to a second or so.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = {image.palette[i].red, image.palette[i].green, image.palette[i].blue};
-    png_set_PLTE(png, info, palette, 256);
-    for (int y = 0; y < image.height; ++y)
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
-            image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    return true;
+// A small picture gets a smaller deflate window, as libpng gives it: the
+// largest power of two that still leaves a picture of `size` bytes, and
+// zlib's look-ahead, room in half of it.
+int window_bits_for(std::size_t size) {
+    int bits = 15;
+    if (size > 16384) return bits;
+    std::size_t half_window = std::size_t{1} << (bits - 1);
+    while (size + 262 <= half_window) {
+        half_window >>= 1;
+        --bits;
+    }
+    return bits;
+}
+
+// libpng then has the stream's header claim the smallest window the whole
+// picture fits in (zlib itself never goes below 512 bytes): a reader may
+// allocate no more.
+void claim_smallest_window(std::vector<std::uint8_t>& stream, std::size_t size) {
+    unsigned cmf = stream[0];
+    unsigned info = cmf >> 4;
+    unsigned half_window = 1u << (info + 7);
+    if ((cmf & 0x0f) != 8 || info > 7 || size > half_window) return;
+    do {
+        half_window >>= 1;
+        --info;
+    } while (info > 0 && size <= half_window);
+    cmf = (cmf & 0x0f) | (info << 4);
+    stream[0] = static_cast<std::uint8_t>(cmf);
+    // The check bits make the two header bytes a multiple of 31 again.
+    unsigned flags = stream[1] & 0xe0u;
+    flags += 0x1f - ((cmf << 8) + flags) % 0x1f;
+    stream[1] = static_cast<std::uint8_t>(flags);
 }
 
 }  // namespace
 
+std::vector<std::uint8_t> indexed_png(const IndexedImage& image, Deflater& deflater) {
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto height = static_cast<std::size_t>(image.height);
+    // Each row after a filter byte of 0: none.
+    std::vector<std::uint8_t> rows((width + 1) * height);
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy_n(image.pixels.data() + y * width, width, rows.data() + y * (width + 1) + 1);
+    std::vector<std::uint8_t> deflated;
+    deflater.deflate(rows, png_level, window_bits_for(rows.size()), deflated);
+    claim_smallest_window(deflated, rows.size());
+
+    std::vector<std::uint8_t> png;
+    png.reserve(deflated.size() + 1024 + deflated.size() / idat_size * 12);
+    append_png_signature(png);
+    std::vector<std::uint8_t> header;
+    append_big_endian_32(header, static_cast<std::uint32_t>(width));
+    append_big_endian_32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, adaptive filters, not interlaced
+    append_png_chunk(png, "IHDR", header);
+    std::vector<std::uint8_t> palette;
+    palette.reserve(3 * image.palette.size());
+    for (const Rgb8& colour : image.palette) palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
+    append_png_chunk(png, "PLTE", palette);
+    const std::span<const std::uint8_t> data(deflated);
+    for (std::size_t at = 0; at < data.size(); at += idat_size)
+        append_png_chunk(png, "IDAT", data.subspan(at, std::min(idat_size, data.size() - at)));
+    append_png_chunk(png, "IEND", {});
+    return png;
+}
+
 bool encode_indexed_png(std::FILE* file, const IndexedImage& image) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, nullptr);
-        errno = ENOMEM;
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    Deflater deflater;
+    const std::vector<std::uint8_t> png = indexed_png(image, deflater);
     errno = 0;
-    const bool encoded = encode(png, info, file, image, rows);
-    const int saved_errno = errno;
-    png_destroy_write_struct(&png, &info);
-    if (!encoded) {
-        errno = saved_errno != 0 ? saved_errno : EIO;
+    if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
+        if (errno == 0) errno = EIO;
         return false;
     }
     return std::fflush(file) == 0;

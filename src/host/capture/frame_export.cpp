@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <stdexcept>
 
 #include "host/base/front_end_error.h"
 #include "host/base/png_file.h"
@@ -14,7 +15,8 @@
 
 namespace host {
 
-FrameExport::FrameExport(std::filesystem::path folder) : folder_(std::move(folder)) {
+FrameExport::FrameExport(std::filesystem::path folder, int workers)
+    : folder_(std::move(folder)), most_pending_(2 * static_cast<std::size_t>(workers > 0 ? workers : 1)), pool_(workers) {
     prepare_frames_folder(folder_);
     index_.emplace(folder_ / "frames.csv", EarlierWorkingFiles::leave);
     index_->stream();  // one buffered line per picture
@@ -26,26 +28,49 @@ FrameExport::~FrameExport() { give_up(); }
 
 void FrameExport::scan_out(const pc::ScanOut& frame) {
     if (!index_ || !change_.changed(frame)) return;
+    EncodedPicture picture;
     char name[32];
     std::snprintf(name, sizeof name, "%06" PRIu64 ".png", frame.retrace);
-    const std::filesystem::path path = folder_ / name;
-    OutputFile picture(path, EarlierWorkingFiles::leave);
-    if (!encode_indexed_png(picture.stream(), frame_image(frame))) throw FrontEndError(output_error(path, errno));
-    // Listed on disk before it takes its name: a run killed from here on
-    // leaves an index by which the next run can retire the picture.
+    picture.name = name;
     char row[96];
     std::snprintf(row, sizeof row, "%s,%" PRIu64 ",%.3f,%02Xh\n", name, frame.retrace,
                   pc::timeline::to_milliseconds(frame.time), frame.mode);
-    index_->write(std::string(row));
+    picture.row = row;
+    // What the worker needs of the scan-out, which lives only for this call.
+    ScanOutCopy copy{frame, {frame.memory.begin(), frame.memory.end()}, frame.palette ? *frame.palette : pc::Palette{}};
+    pool_.submit([this, picture = std::move(picture), copy = std::move(copy)](Deflater& deflater) mutable {
+        copy.frame.memory = copy.memory;
+        copy.frame.palette = &copy.palette;
+        const std::vector<std::uint8_t> png = indexed_png(frame_image(copy.frame), deflater);
+        picture.file.emplace(folder_ / picture.name, EarlierWorkingFiles::leave);
+        picture.file->write(std::as_bytes(std::span(png)));
+        return std::move(picture);
+    });
+    while (pool_.pending() > most_pending_) write_next();
+}
+
+void FrameExport::write_next() {
+    EncodedPicture picture;
+    try {
+        picture = pool_.take();
+    } catch (const FrontEndError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw FrontEndError(std::string("cannot make the pictures of ") + folder_.string() + ": " + error.what());
+    }
+    // Listed on disk before it takes its name: a run killed from here on
+    // leaves an index by which the next run can retire the picture.
+    index_->write(picture.row);
     index_->flush();
-    picture.commit();
+    picture.file->commit();
     // A device at the name was written through: it is not ours to remove.
-    if (!picture.written_through()) pictures_.emplace_back(name);
+    if (!picture.file->written_through()) pictures_.push_back(picture.name);
 }
 
 void FrameExport::finish(int) {
     if (!index_) return;
     try {
+        while (pool_.pending() > 0) write_next();
         index_->commit();
     } catch (...) {
         give_up();

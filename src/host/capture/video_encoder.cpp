@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@ extern "C" {
 }
 
 #include "host/base/front_end_error.h"
+#include "host/capture/apng_writer.h"
 #include "host/capture/video_libraries.h"
 
 namespace host {
@@ -24,7 +26,16 @@ namespace {
 // One retrace: 800 x 449 dots of 1/25,175,000 s, reduced.
 constexpr AVRational retrace_time_base{1796, 125875};
 constexpr int dot_clock_hz = 25'175'000;
+constexpr AVRational dot_time_base{1, dot_clock_hz};
 constexpr int io_buffer_size = 1 << 16;
+// The animated PNG's deflating threads on the virtual clock.
+constexpr int apng_workers = 4;
+// x264 works on whole pictures side by side, each thread holding pictures of
+// its own: by default one and a half per core (22 here), 136 MB for the
+// show. A 640x400 picture is 25 rows of macroblocks, which more than six
+// threads cannot share out: measured, eight are no faster than six, and six
+// make the same file in 117 MB (Matroska's 4:4:4 pictures: 104 MB, not 143).
+constexpr int x264_threads = 6;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -44,10 +55,10 @@ FormatChoice choice_for(RecordFormat format) {
         case RecordFormat::mp4: return {"mp4", "libx264", AV_PIX_FMT_YUV420P, true};
         case RecordFormat::webm: return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, true};
         case RecordFormat::mkv: return {"matroska", "libx264rgb", AV_PIX_FMT_RGB24, false};
-        case RecordFormat::apng: return {"apng", "apng", AV_PIX_FMT_RGB24, false};
+        case RecordFormat::apng:
         case RecordFormat::gif: break;
     }
-    throw FrontEndError("a GIF is not written through the video encoder");
+    throw FrontEndError("a GIF or an animated PNG is not written through FFmpeg");
 }
 
 // The file's descriptor as libavformat's output, so that every byte goes
@@ -152,6 +163,10 @@ void set_option(void* object, const char* name, const std::string& value) {
 struct VideoEncoder::Impl {
     OutputFile& file;
     RecordFormat format;
+    // An animated PNG is written by a writer of our own, which deflates its
+    // frames side by side (FFmpeg's encoder works on one at a time); the
+    // rest of the members are then unused.
+    std::optional<ApngWriter> apng;
     FormatChoice choice;
     FileSink sink;
     AVFormatContext* muxer = nullptr;
@@ -169,7 +184,10 @@ struct VideoEncoder::Impl {
     std::int64_t end_in_stream = 0;
     bool pending = false;  // `frame` holds a picture not yet sent
 
-    Impl(OutputFile& f, RecordFormat fmt) : file(f), format(fmt), choice(choice_for(fmt)) { sink.file = &file; }
+    Impl(OutputFile& f, RecordFormat fmt)
+        : file(f), format(fmt), choice(fmt == RecordFormat::apng ? FormatChoice{} : choice_for(fmt)) {
+        sink.file = &file;
+    }
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -201,8 +219,13 @@ struct VideoEncoder::Impl {
 
     void open(int quality, int threads) {
         if (needs_seeking(format) && !file.seekable())
-            throw FrontEndError("cannot record " + output_name(file.final_path()) + ": " + choice.muxer +
+            throw FrontEndError("cannot record " + output_name(file.final_path()) + ": " +
+                                (format == RecordFormat::apng ? "an animated PNG" : choice.muxer) +
                                 " needs a file it can go back in; .mkv, .webm and .gif can be streamed");
+        if (format == RecordFormat::apng) {
+            apng.emplace(file, video_width, video_height, dot_clock_hz, threads > 0 ? threads : apng_workers);
+            return;
+        }
         av_log_set_level(AV_LOG_QUIET);
         const AVCodec* encoder = video_libraries().avcodec_find_encoder_by_name(choice.encoder);
         if (!encoder) throw FrontEndError(std::string("cannot record: this FFmpeg has no ") + choice.encoder + " encoder");
@@ -233,7 +256,7 @@ struct VideoEncoder::Impl {
         if (!stream) fail("the stream", AVERROR(ENOMEM));
         check(video_libraries().avcodec_parameters_from_context(stream->codecpar, codec), "the stream");
         // Asked for; Matroska and WebM keep their milliseconds.
-        stream->time_base = AVRational{1, dot_clock_hz};
+        stream->time_base = dot_time_base;
         stream->avg_frame_rate = codec->framerate;
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
@@ -259,8 +282,6 @@ struct VideoEncoder::Impl {
             av_dict_set(&options, "movie_timescale", dots.c_str(), 0);
             av_dict_set(&options, "movflags", "+faststart", 0);
         }
-        // A recording of a show loops like the GIF does.
-        if (format == RecordFormat::apng) av_dict_set(&options, "plays", "0", 0);
         const int written = video_libraries().avformat_write_header(muxer, &options);
         av_dict_free(&options);
         check(written, "the header");
@@ -296,36 +317,38 @@ struct VideoEncoder::Impl {
                 // reordering, browsers end the last picture early by the
                 // reorder delay). Measured, the file is smaller too.
                 codec->max_b_frames = 0;
+                codec->thread_count = x264_threads;
                 break;
             case RecordFormat::webm:
                 // Constant quality: no bit rate to aim at, only the level.
                 codec->bit_rate = 0;
                 set_option(codec->priv_data, "crf", q);
-                // The fastest of libvpx's "good" speeds; "realtime" makes
-                // files a third bigger. Two tile columns are all 640 wide allows.
-                set_option(codec->priv_data, "deadline", "good");
-                set_option(codec->priv_data, "cpu-used", "5");
+                // Measured on the whole show against "good" at speed 5 (4.76
+                // MB, PSNR 36.35 dB, 9-13 s): realtime at speed 6 tuned for
+                // screen content makes 3.26 MB at 36.40 dB in a quarter of
+                // the time. Speeds 7 and 8 save little time for a bigger,
+                // worse file; 5 costs a quarter more for 0.1 dB. Screen
+                // tuning is what pays: flat areas and hard edges.
+                set_option(codec->priv_data, "deadline", "realtime");
+                set_option(codec->priv_data, "cpu-used", "6");
+                set_option(codec->priv_data, "tune-content", "screen");
+                // No look-ahead: it held 25 pictures (24 MB) for 0.1 dB.
+                set_option(codec->priv_data, "lag-in-frames", "0");
+                // Two tile columns are all 640 wide allows; the threads share
+                // the 7 rows of 64-pixel blocks.
                 set_option(codec->priv_data, "tile-columns", "1");
                 set_option(codec->priv_data, "row-mt", "1");
-                codec->thread_count = 8;
+                codec->thread_count = 4;
                 break;
             case RecordFormat::mkv:
                 set_option(codec->priv_data, "preset", "medium");
                 set_option(codec->priv_data, "qp", "0");
+                codec->thread_count = x264_threads;
                 break;
             case RecordFormat::apng:
-                // Doubled pixels are runs that deflate finds on its own; row
-                // filters only make them longer to code (measured: 8.5 MB
-                // unfiltered against 10-12 MB with any filter).
-                set_option(codec->priv_data, "pred", "none");
-                codec->compression_level = 9;
-                break;
             case RecordFormat::gif: break;
         }
     }
-
-    // The last picture's start in the stream's time base.
-    std::int64_t last_start() const { return starts.empty() ? 0 : in_stream(*starts.rbegin()); }
 
     std::int64_t in_stream(std::int64_t codec_ts) const {
         return av_rescale_q(codec_ts, codec->time_base, stream->time_base);
@@ -341,6 +364,10 @@ struct VideoEncoder::Impl {
             first_time = time;
         }
         const auto pts = static_cast<std::int64_t>(retrace - first_retrace);
+        if (apng) {
+            apng->add(rgb, av_rescale_q(pts, retrace_time_base, dot_time_base));
+            return;
+        }
         starts.insert(pts);
         send_pending();
         check(av_frame_make_writable(frame), "the picture buffer");
@@ -382,17 +409,13 @@ struct VideoEncoder::Impl {
 
     void finish(pc::Time end) {
         // The end in the stream's time base, rounded once from the start.
-        const std::int64_t length = end - first_time;
-        end_in_stream = av_rescale_rnd(length, stream->time_base.den,
-                                       static_cast<std::int64_t>(stream->time_base.num) * pc::timeline::units_per_second,
+        const AVRational base = apng ? dot_time_base : stream->time_base;
+        end_in_stream = av_rescale_rnd(end - first_time, base.den,
+                                       static_cast<std::int64_t>(base.num) * pc::timeline::units_per_second,
                                        AV_ROUND_NEAR_INF);
-        // APNG gives every frame the time until the next one; the last one's
-        // is an option of the muxer, read when that frame is written.
-        if (format == RecordFormat::apng) {
-            AVRational last{0, 1};
-            av_reduce(&last.num, &last.den, (end_in_stream - last_start()) * stream->time_base.num, stream->time_base.den,
-                      65'535);
-            check(av_opt_set_q(muxer->priv_data, "final_delay", last, 0), "the last picture's length");
+        if (apng) {
+            apng->finish(end_in_stream);
+            return;
         }
         send_pending();
         check(video_libraries().avcodec_send_frame(codec, nullptr), "the last pictures");

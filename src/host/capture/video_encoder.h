@@ -1,5 +1,6 @@
 #pragma once
-// One recording as a video file, through FFmpeg's libraries: pictures of the
+// One recording as a video file, through FFmpeg's libraries (an animated
+// PNG through a writer of our own, host/apng_writer.h): pictures of the
 // 640x400 recording screen go in with the retrace that first showed them,
 // packets come out in the container --record's extension names.
 //
@@ -33,8 +34,8 @@ inline constexpr int video_height = recording_screen_height;
 class VideoEncoder {
 public:
     // Writes through `file`, which must outlive the encoder. `threads` 0
-    // lets the codec take what it likes. Throws FrontEndError when the codec
-    // or the container cannot start.
+    // takes the number each format's encoder is sized to for 640x400.
+    // Throws FrontEndError when the codec or the container cannot start.
     VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads = 0);
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
-#include <iterator>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 extern "C" {
@@ -282,12 +283,13 @@ TEST(VideoRecordCommand, ASignalMidRecordingLeavesNoFileAndSaysSo) {
 
 // Runs the command with a terminal of its own on standard output and error
 // (a pseudo-terminal, never the one the tests run in); what it wrote there.
+// `one_core` keeps the command and its threads on one processor.
 struct TerminalRun {
     int status = -1;
     std::string screen;
 };
 
-TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string>& arguments) {
+TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string>& arguments, bool one_core = false) {
     TerminalRun result;
     const std::string binary = std::string(DROWSMERE_BINARY_DIR) + "/drowsmere";
     std::vector<char*> argv;
@@ -305,6 +307,17 @@ TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("TERM", "xterm-256color", 1);
+        cpu_set_t allowed;
+        if (one_core && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            cpu_set_t first;
+            CPU_ZERO(&first);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &first);
+                    break;
+                }
+            ::sched_setaffinity(0, sizeof first, &first);
+        }
         ::execv(binary.c_str(), argv.data());
         ::_exit(127);
     }
@@ -322,11 +335,11 @@ TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string
 }
 
 TEST(VideoRecordCommand, ProgressIsShownOnATerminalAndTakenAwayAtTheEnd) {
-    // WebM is the slowest to encode: this much of the show takes a few
+    // On one processor this much of the show takes the encoder a few
     // seconds, past the second in which nothing is shown.
     TempDir dir;
     const auto run = run_on_a_terminal(dir.path(), {"--dir", DROWSMERE_ASSETS_DIR, "--record", "show.webm",
-                                                    "--key-at", "6.2"});
+                                                    "--key-at", "6.2"}, true);
     EXPECT_EQ(run.status, 1);
     const std::size_t last = run.screen.rfind(" s of the show recorded");
     ASSERT_NE(last, std::string::npos) << run.screen;

@@ -38,15 +38,17 @@ std::uint8_t nearest_dac(std::uint8_t component) {
     return static_cast<std::uint8_t>(std::lround(component * 63.0 / 255.0));
 }
 
+}  // namespace
+
 // libimagequant's palette at 8 bits, each colour rounded to the nearest the
 // DAC shows. (Its own posterization truncates instead; rounding afterwards
 // measures 0.3 dB better.)
-std::vector<Rgb6> choose_colours(const RgbImage& fitted) {
+std::vector<Rgb6> choose_dac_colours(const RgbImage& fitted, int most) {
     const std::vector<std::uint8_t> rgba = opaque_rgba(fitted);
     quantize_on_one_thread();
     const liq::Attr attr(liq_attr_create());
     if (!attr) throw std::runtime_error("libimagequant could not start");
-    check(liq_set_max_colors(attr.get(), picture_colours), "take the number of colours");
+    check(liq_set_max_colors(attr.get(), most), "take the number of colours");
     check(liq_set_speed(attr.get(), quantizer_speed), "take its speed");
     const liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), fitted.width, fitted.height, 0));
     if (!image) throw std::runtime_error("libimagequant could not take the picture");
@@ -62,8 +64,6 @@ std::vector<Rgb6> choose_colours(const RgbImage& fitted) {
     }
     return colours;
 }
-
-}  // namespace
 
 ShowPicture arrange_for_show(std::span<const Rgb6> colours, std::span<const std::uint8_t> remapped) {
     std::vector<std::size_t> order(colours.size());
@@ -85,7 +85,7 @@ ShowPicture arrange_for_show(std::span<const Rgb6> colours, std::span<const std:
 }
 
 ShowPicture quantize_colours(const RgbImage& fitted, bool dither) {
-    const std::vector<Rgb6> colours = choose_colours(fitted);
+    const std::vector<Rgb6> colours = choose_dac_colours(fitted, picture_colours);
     return arrange_for_show(colours, remap_to_palette(fitted, colours, dither));
 }
 

@@ -11,6 +11,10 @@
 
 namespace drowsmere::picture {
 
+// At most `most` colours for `fitted`, each rounded to what the DAC shows and
+// listed once, in libimagequant's order.
+std::vector<Rgb6> choose_dac_colours(const RgbImage& fitted, int most);
+
 // `fitted` is the 320x200 picture.
 ShowPicture quantize_colours(const RgbImage& fitted, bool dither);
 

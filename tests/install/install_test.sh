@@ -42,8 +42,8 @@ done
 [[ ! -e "$scratch/prefix/include/drowsmere/show" && ! -e "$scratch/prefix/include/drowsmere/host" ]] ||
     fail "the install carries private headers"
 # A program's include folder gains one name, drowsmere/, and nothing beside it.
-[[ "$(ls -A "$scratch/prefix/include")" == drowsmere ]] ||
-    fail "the install's include folder holds $(ls -A "$scratch/prefix/include" | tr '\n' ' ')beside drowsmere/"
+beside=$(find "$scratch/prefix/include" -mindepth 1 -maxdepth 1 ! -name drowsmere -printf '%f ')
+[[ -z "$beside" ]] || fail "the install's include folder holds ${beside}beside drowsmere/"
 
 echo "== the example, out of tree, against the installed package"
 cp -r "$source_dir/examples" "$scratch/examples"

@@ -5,6 +5,8 @@
 #  - pictures converted at build time with drowsmere_add_pictures, found
 #    and loaded by the program they are for, run from its build folder;
 #  - a program built with pkg-config alone;
+#  - only <drowsmere/...> on the include path, with pkg-config's flags and
+#    the CMake targets' alike;
 #  - cpack -G DEB: the package holds the programs, their manual pages, the
 #    pictures and the development files, and its programs run from a scratch
 #    root it was unpacked into.
@@ -39,6 +41,9 @@ done
 # Only the toolkit's and the entry's headers are public: no layer above them.
 [[ ! -e "$scratch/prefix/include/drowsmere/show" && ! -e "$scratch/prefix/include/drowsmere/host" ]] ||
     fail "the install carries private headers"
+# A program's include folder gains one name, drowsmere/, and nothing beside it.
+beside=$(find "$scratch/prefix/include" -mindepth 1 -maxdepth 1 ! -name drowsmere -printf '%f ')
+[[ -z "$beside" ]] || fail "the install's include folder holds ${beside}beside drowsmere/"
 
 echo "== the example, out of tree, against the installed package"
 cp -r "$source_dir/examples" "$scratch/examples"
@@ -154,6 +159,38 @@ c++ "$scratch/mine.cpp" $(pkg-config --cflags drowsmere) -o "$scratch/mine" $(pk
 status=0
 (cd "$scratch/run" && "$scratch/mine" --frames mine >/dev/null) || status=$?
 [[ $status -eq 42 ]] || fail "the pkg-config program ended with $status, not its own 42"
+
+echo "== only <drowsmere/...> is on the package's include path"
+# The layers' own names for their headers stay inside the tree: with the
+# package's flags, pkg-config's and the CMake targets', "toolkit/draw.h" is
+# not found and <drowsmere/toolkit.h>, which includes it, is.
+mkdir "$scratch/reach"
+printf '#include "toolkit/draw.h"\nint main() { return 0; }\n' >"$scratch/reach/inside.cpp"
+printf '#include <drowsmere/toolkit.h>\nint main() { return drowsmere::key_waiting() ? 1 : 0; }\n' \
+    >"$scratch/reach/public.cpp"
+# shellcheck disable=SC2046
+c++ -fsyntax-only $(pkg-config --cflags drowsmere) "$scratch/reach/public.cpp" ||
+    fail "<drowsmere/toolkit.h> does not compile with pkg-config's flags"
+# shellcheck disable=SC2046
+! c++ -fsyntax-only $(pkg-config --cflags drowsmere) "$scratch/reach/inside.cpp" 2>"$scratch/reach/inside.txt" ||
+    fail "\"toolkit/draw.h\" compiles with pkg-config's flags: the package exposes the toolkit's internals"
+grep -q 'toolkit/draw.h' "$scratch/reach/inside.txt" || { cat "$scratch/reach/inside.txt"; fail "\"toolkit/draw.h\" failed for another reason"; }
+cat >"$scratch/reach/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(reach LANGUAGES CXX)
+find_package(Drowsmere REQUIRED)
+foreach(name inside public)
+  add_library(${name} OBJECT ${name}.cpp)
+  target_link_libraries(${name} PRIVATE Drowsmere::toolkit Drowsmere::host)
+endforeach()
+CMAKE
+cmake -S "$scratch/reach" -B "$scratch/reach-build" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+    >"$scratch/reach-configure.log" 2>&1 || { cat "$scratch/reach-configure.log"; fail "configure the include probes"; }
+cmake --build "$scratch/reach-build" --target public >"$scratch/reach-public.log" 2>&1 ||
+    { cat "$scratch/reach-public.log"; fail "<drowsmere/toolkit.h> does not compile with the CMake targets"; }
+! cmake --build "$scratch/reach-build" --target inside >"$scratch/reach-inside.log" 2>&1 ||
+    fail "\"toolkit/draw.h\" compiles with the CMake targets: the package exposes the toolkit's internals"
+grep -q 'toolkit/draw.h' "$scratch/reach-inside.log" || { cat "$scratch/reach-inside.log"; fail "\"toolkit/draw.h\" failed for another reason"; }
 
 echo "== cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$scratch/deb" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }

@@ -10,15 +10,12 @@
 # of each used) and one of 4242x2828 (3:2, its sides cut off).
 # Usage: bench/converter_speed.sh   (RUNS=N for more runs; default 5)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${DROWSMERE_BENCH_BUILD:-$root/build-bench}
+source "$(dirname "$0")/release_build.sh"
 runs=${RUNS:-5}
 python=/usr/bin/python3
 helper=$root/bench/converter_speed.py
 
-"$root/scripts/deps.sh" build photos
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDROWSMERE_TESTS=OFF >/dev/null
-cmake --build "$build" --target drowsmere-picture -j"${JOBS:-4}" >/dev/null
+release_build "build photos" drowsmere-picture
 
 photos=$build/converter-photos
 skimage=/usr/lib/python3/dist-packages/skimage/data

@@ -10,13 +10,10 @@
 # The inputs (some 8192 x 8192) are made once into the build folder.
 # Usage: bench/picture_inputs.sh   (RUNS=N for more runs)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${DROWSMERE_BENCH_BUILD:-$root/build-bench}
+source "$(dirname "$0")/release_build.sh"
 runs=${RUNS:-3}
 
-"$root/scripts/deps.sh" build bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDROWSMERE_TESTS=OFF -DDROWSMERE_BENCH=ON >/dev/null
-cmake --build "$build" --target drowsmere-picture hostile_inputs -j"${JOBS:-4}" >/dev/null
+release_build build drowsmere-picture hostile_inputs
 converter=$build/drowsmere-picture
 inputs=$build/hostile-inputs
 if [[ ! -f $inputs/inputs.tsv || $build/bench/hostile_inputs -nt $inputs/inputs.tsv ]]; then

@@ -13,15 +13,12 @@
 # --frames at least 3x faster than that one, timed in the same run.
 # Usage: bench/record_formats.sh   (RUNS=N for more runs, BASELINE=PROGRAM)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${DROWSMERE_BENCH_BUILD:-$root/build-bench}
+source "$(dirname "$0")/release_build.sh"
 runs=${RUNS:-3}
 # The whole show on the virtual clock, to the end of the credits.
 show_s=18.125
 
-"$root/scripts/deps.sh" build bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDROWSMERE_TESTS=OFF -DDROWSMERE_BENCH=ON >/dev/null
-cmake --build "$build" --target drowsmere video_error drowsmere_bench -j4 >/dev/null
+release_build build drowsmere video_error drowsmere_bench
 drowsmere=$build/drowsmere
 
 work=$(mktemp -d)

@@ -19,6 +19,15 @@ void append_png_signature(std::vector<std::uint8_t>& out) {
     out.insert(out.end(), signature.begin(), signature.end());
 }
 
+void append_png_start(std::vector<std::uint8_t>& out, std::size_t width, std::size_t height, std::uint8_t colour_type) {
+    append_png_signature(out);
+    std::vector<std::uint8_t> header;
+    append_big_endian_32(header, static_cast<std::uint32_t>(width));
+    append_big_endian_32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, colour_type, 0, 0, 0});
+    append_png_chunk(out, "IHDR", header);
+}
+
 void append_png_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data) {
     append_big_endian_32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t typed = out.size();

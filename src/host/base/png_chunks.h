@@ -17,6 +17,11 @@ void append_png_chunk(std::vector<std::uint8_t>& out, std::string_view type, std
 void append_big_endian_32(std::vector<std::uint8_t>& out, std::uint32_t value);
 void append_big_endian_16(std::vector<std::uint8_t>& out, std::uint16_t value);
 
+// What every PNG of ours starts with: the signature, then the header chunk of
+// an 8-bit picture of `colour_type` (2 RGB, 3 palette), deflated, adaptively
+// filtered, not interlaced.
+void append_png_start(std::vector<std::uint8_t>& out, std::size_t width, std::size_t height, std::uint8_t colour_type);
+
 // A zlib deflate state, set up once and reset for each stream.
 class Deflater {
 public:

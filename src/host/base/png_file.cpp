@@ -61,12 +61,7 @@ std::vector<std::uint8_t> indexed_png(const IndexedImage& image, Deflater& defla
 
     std::vector<std::uint8_t> png;
     png.reserve(deflated.size() + 1024 + deflated.size() / idat_size * 12);
-    append_png_signature(png);
-    std::vector<std::uint8_t> header;
-    append_big_endian_32(header, static_cast<std::uint32_t>(width));
-    append_big_endian_32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, adaptive filters, not interlaced
-    append_png_chunk(png, "IHDR", header);
+    append_png_start(png, width, height, 3);  // indexed
     std::vector<std::uint8_t> palette;
     palette.reserve(3 * image.palette.size());
     for (const Rgb8& colour : image.palette) palette.insert(palette.end(), {colour.red, colour.green, colour.blue});

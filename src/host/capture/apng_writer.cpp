@@ -50,12 +50,7 @@ ApngWriter::ApngWriter(OutputFile& file, int width, int height, std::int64_t tic
       most_pending_(2 * static_cast<std::size_t>(std::max(workers, 1))),
       pool_(workers) {
     std::vector<std::uint8_t> start;
-    append_png_signature(start);
-    std::vector<std::uint8_t> header;
-    append_big_endian_32(header, static_cast<std::uint32_t>(width));
-    append_big_endian_32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, not interlaced
-    append_png_chunk(start, "IHDR", header);
+    append_png_start(start, static_cast<std::size_t>(width), static_cast<std::size_t>(height), 2);  // RGB
     // Written again at the end, with the count.
     const std::vector<std::uint8_t> animation = animation_chunk(0);
     start.insert(start.end(), animation.begin(), animation.end());

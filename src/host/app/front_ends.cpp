@@ -38,10 +38,16 @@ bool wants_terminal(const Options& options) {
     return options.terminal || (!names_a_front_end(options) && !desktop_available() && stdout_is_terminal());
 }
 
+// A clip with an end is known to be as long as from its start to there.
+std::optional<pc::Time> known_length(const Options& options) {
+    if (!options.stop_retrace) return std::nullopt;
+    return pc::timeline::retrace_start(*options.stop_retrace - options.start_retrace.value_or(0));
+}
+
 std::unique_ptr<pc::Display> recorder_for(const Options& options, const std::string& program_name) {
     return make_recorder(RecordingSettings{*options.record_file, program_name, recording_format(options),
                                            options.video_quality, wants_window(options) || wants_terminal(options),
-                                           options.no_display});
+                                           options.no_display, known_length(options)});
 }
 
 }  // namespace

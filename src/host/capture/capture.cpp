@@ -13,7 +13,11 @@ std::unique_ptr<pc::Display> make_recorder(const RecordingSettings& recording) {
     const std::filesystem::path& path = recording.path;
     const std::optional<RecordFormat> format = recording.format;
     if (!format) throw FrontEndError("cannot record to " + path.string() + ": " + record_formats_line());
-    if (*format == RecordFormat::gif) return std::make_unique<GifRecorder>(path, recording.program_name);
+    // Its line and the credits beside it would go into a recording written to a standard stream.
+    const bool progress = !recording.beside_live && !recording.quiet && RecordProgress::stderr_is_terminal() &&
+                          standard_stream_named(path) < 0;
+    if (*format == RecordFormat::gif)
+        return std::make_unique<GifRecorder>(path, recording.program_name, progress, recording.length);
     VideoRecorderSettings settings;
     settings.path = path;
     settings.program_name = recording.program_name;
@@ -21,9 +25,8 @@ std::unique_ptr<pc::Display> make_recorder(const RecordingSettings& recording) {
     const std::optional<QualityRange> range = quality_range(*format);
     settings.quality = recording.quality.value_or(range ? range->standard : 0);
     settings.beside_live = recording.beside_live;
-    // Its line and the credits beside it would go into a recording written to a standard stream.
-    settings.progress = !settings.beside_live && !recording.quiet && RecordProgress::stderr_is_terminal() &&
-                        standard_stream_named(path) < 0;
+    settings.progress = progress;
+    settings.length = recording.length;
     return std::make_unique<VideoRecorder>(std::move(settings));
 }
 

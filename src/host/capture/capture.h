@@ -9,6 +9,7 @@
 
 #include "host/capture/video_formats.h"
 #include "pc/display.h"
+#include "pc/timeline.h"
 
 namespace host {
 
@@ -21,6 +22,8 @@ struct RecordingSettings {
     bool beside_live = false;
     // Nothing may be said while it runs (the machine runs on its own, measured).
     bool quiet = false;
+    // How long the run will be, where that is known (a clip with an end).
+    std::optional<pc::Time> length;
 };
 
 // Throws FrontEndError when the file cannot be recorded to.

@@ -13,12 +13,20 @@ constexpr int max_delay_cs = 65'535;
 
 }  // namespace
 
-GifRecorder::GifRecorder(std::filesystem::path path, std::string program_name)
-    : path_(std::move(path)), program_name_(std::move(program_name)), writer_(std::make_unique<GifWriter>(path_)) {}
+GifRecorder::GifRecorder(std::filesystem::path path, std::string program_name, bool progress,
+                         std::optional<pc::Time> length)
+    : path_(std::move(path)),
+      program_name_(std::move(program_name)),
+      progress_(path_.filename().string(), progress, length),
+      writer_(std::make_unique<GifWriter>(path_)) {}
 
 GifRecorder::~GifRecorder() { discard(); }
 
-void GifRecorder::attached(pc::Machine& machine) { machine_ = &machine; }
+void GifRecorder::attached(pc::Machine& machine) {
+    machine_ = &machine;
+    // The credits go to the terminal the progress line is on.
+    if (progress_.wanted()) machine.set_console_sink([this](std::string_view text) { progress_.console(text); });
+}
 
 void GifRecorder::scan_out(const pc::ScanOut& frame) {
     if (!writer_ || !change_.changed(frame)) return;
@@ -28,6 +36,8 @@ void GifRecorder::scan_out(const pc::ScanOut& frame) {
     last_time_ = frame.time;
     if (const std::optional<int> delay = pacing_.arrive(frame.time)) write_held(*delay);
     held_.emplace(std::move(picture));
+    if (!first_time_) first_time_ = frame.time;
+    progress_.reached(frame.time - *first_time_);
 }
 
 void GifRecorder::write_held(int delay_cs) {
@@ -63,6 +73,7 @@ void GifRecorder::finish_at(pc::Time end) {
         held_.reset();
         writer_->close();
         writer_.reset();
+        progress_.written(program_name_, path_, end - first_time_.value_or(end));
     } catch (...) {
         discard();
         throw;
@@ -72,6 +83,9 @@ void GifRecorder::finish_at(pc::Time end) {
 void GifRecorder::abandon() { discard(); }
 
 // The writer's working file goes with it.
-void GifRecorder::discard() { writer_.reset(); }
+void GifRecorder::discard() {
+    progress_.clear();
+    writer_.reset();
+}
 
 }  // namespace host

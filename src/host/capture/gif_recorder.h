@@ -15,6 +15,7 @@
 #include "host/capture/gif_canvas.h"
 #include "host/capture/gif_file.h"
 #include "host/capture/gif_pacing.h"
+#include "host/capture/record_progress.h"
 #include "monitor/frame_change.h"
 #include "pc/display.h"
 
@@ -23,8 +24,10 @@ namespace host {
 class GifRecorder final : public pc::Display {
 public:
     // Creates the working file; throws FrontEndError when it cannot, before
-    // anything has run. `program_name` starts what it says on standard error.
-    explicit GifRecorder(std::filesystem::path path, std::string program_name = "drowsmere");
+    // anything has run. `program_name` starts what it says on standard error;
+    // `progress` shows how far it is there, of `length` where that is known.
+    explicit GifRecorder(std::filesystem::path path, std::string program_name = "drowsmere", bool progress = false,
+                         std::optional<pc::Time> length = std::nullopt);
     ~GifRecorder() override;
 
     void attached(pc::Machine& machine) override;
@@ -48,6 +51,7 @@ private:
 
     std::filesystem::path path_;
     std::string program_name_;
+    RecordProgress progress_;
     std::unique_ptr<GifWriter> writer_;
     pc::Machine* machine_ = nullptr;
     FrameChange change_;
@@ -55,6 +59,7 @@ private:
     GifCanvas canvas_;
     std::optional<ScaledPicture> held_;  // shown from its start until the next frame is known
     pc::Time last_time_ = 0;
+    std::optional<pc::Time> first_time_;
     int frames_written_ = 0;
 };
 

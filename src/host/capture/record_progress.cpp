@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <system_error>
 
 namespace host {
 namespace {
@@ -10,10 +13,47 @@ namespace {
 constexpr auto quiet_start = std::chrono::seconds(1);
 constexpr auto redraw_every = std::chrono::milliseconds(200);
 
+std::string with_thousands(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string one_decimal(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f", value);
+    return text.data();
+}
+
 }  // namespace
 
-RecordProgress::RecordProgress(std::string name, bool wanted)
-    : name_(std::move(name)), wanted_(wanted), started_(Clock::now()), next_(started_ + quiet_start) {}
+std::string readable_size(std::uintmax_t bytes) {
+    if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    // In whole tenths, rounded once, so that 999,960 bytes is 1.0 MB and not 1000.0 kB.
+    constexpr std::array<const char*, 5> units{"kB", "MB", "GB", "TB", "PB"};
+    std::uintmax_t unit = 1000;
+    for (std::size_t i = 0;; ++i, unit *= 1000) {
+        const std::uintmax_t tenths = (bytes + unit / 20) / (unit / 10);
+        if (tenths < 10'000 || i + 1 == units.size())
+            return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[i];
+    }
+}
+
+std::string recording_summary(std::string_view program_name, std::string_view file, std::uintmax_t bytes,
+                              pc::Time length, std::chrono::duration<double> took) {
+    const auto retraces =
+        static_cast<std::uint64_t>((length + pc::timeline::frame_period / 2) / pc::timeline::frame_period);
+    return std::string(program_name) + ": recorded " + std::string(file) + ": " + readable_size(bytes) + ", " +
+           one_decimal(pc::timeline::to_seconds(length)) + " s (" + with_thousands(retraces) +
+           (retraces == 1 ? " retrace" : " retraces") + ") in " + one_decimal(took.count()) + " s";
+}
+
+RecordProgress::RecordProgress(std::string name, bool wanted, std::optional<pc::Time> length)
+    : name_(std::move(name)),
+      wanted_(wanted),
+      length_(length),
+      started_(Clock::now()),
+      next_(started_ + quiet_start) {}
 
 RecordProgress::~RecordProgress() { clear(); }
 
@@ -25,8 +65,14 @@ void RecordProgress::reached(pc::Time recorded) {
     std::lock_guard lock(mutex_);
     if (now < next_ || !at_line_start_) return;
     next_ = now + redraw_every;
-    std::fprintf(stderr, "\r--record: %s: %.1f s of the show recorded\033[K", name_.c_str(),
-                 pc::timeline::to_seconds(recorded));
+    const double seconds = pc::timeline::to_seconds(recorded);
+    if (length_ && *length_ > 0) {
+        const double done = std::min(100.0, 100.0 * static_cast<double>(recorded) / static_cast<double>(*length_));
+        std::fprintf(stderr, "\r--record: %s: %.1f of %.1f s recorded (%.0f%%)\033[K", name_.c_str(), seconds,
+                     pc::timeline::to_seconds(*length_), done);
+    } else {
+        std::fprintf(stderr, "\r--record: %s: %.1f s of the show recorded\033[K", name_.c_str(), seconds);
+    }
     std::fflush(stderr);
     shown_ = true;
 }
@@ -49,6 +95,21 @@ void RecordProgress::console(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     if (!text.empty()) at_line_start_ = text.back() == '\n';
+}
+
+void RecordProgress::written(std::string_view program_name, const std::filesystem::path& path, pc::Time length) {
+    if (!wanted_) return;
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    // A device or a pipe has no size worth saying.
+    if (error || !std::filesystem::is_regular_file(path, error)) return;
+    const std::string line = recording_summary(program_name, path.string(), bytes, length, Clock::now() - started_);
+    std::lock_guard lock(mutex_);
+    clear_locked();
+    // The program's own unfinished line on the same terminal keeps its end.
+    const bool after_unfinished_line = !at_line_start_ && ::isatty(STDOUT_FILENO) == 1;
+    std::fprintf(stderr, "%s%s\n", after_unfinished_line ? "\n" : "", line.c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace host

@@ -48,7 +48,7 @@ void fill_rgb(const ScaledPicture& picture, std::vector<std::uint8_t>& rgb) {
 VideoRecorder::VideoRecorder(VideoRecorderSettings settings)
     : settings_(std::move(settings)),
       file_(settings_.path),
-      progress_(settings_.path.filename().string(), settings_.progress) {
+      progress_(settings_.path.filename().string(), settings_.progress, settings_.length) {
     // The encoder starts on the worker, while the machine boots and the
     // window opens; should it fail, the next scan-out says so.
     worker_ = std::thread([this] { work(); });
@@ -72,7 +72,6 @@ void VideoRecorder::work() {
         // two threads keep up with that and leave the rest to the show.
         encoder.emplace(file_, settings_.format, settings_.quality, settings_.beside_live ? 2 : 0);
         std::optional<ScaledPicture> shown;
-        std::optional<pc::Time> first_time;
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(video_width * video_height * 3));
         while (std::optional<Snapshot> snapshot = next_snapshot()) {
             pc::ScanOut frame;
@@ -88,8 +87,8 @@ void VideoRecorder::work() {
             if (shown && picture.looks_like(*shown)) continue;
             fill_rgb(picture, rgb);
             encoder->add(rgb, snapshot->retrace, snapshot->time);
-            if (!first_time) first_time = snapshot->time;
-            progress_.reached(snapshot->time - *first_time);
+            if (!first_time_) first_time_ = snapshot->time;
+            progress_.reached(snapshot->time - *first_time_);
             shown.emplace(std::move(picture));
         }
         std::optional<pc::Time> end;
@@ -183,6 +182,7 @@ void VideoRecorder::finish_at(pc::Time end) {
         return;
     }
     file_.commit();
+    progress_.written(settings_.program_name, settings_.path, end - first_time_.value_or(end));
 }
 
 void VideoRecorder::abandon() {

@@ -42,6 +42,8 @@ struct VideoRecorderSettings {
     // Show progress on standard error (only on the virtual clock, and only
     // when standard error is a terminal).
     bool progress = false;
+    // How long the run will be, where that is known, for the progress.
+    std::optional<pc::Time> length;
 };
 
 class VideoRecorder final : public pc::Display {
@@ -85,6 +87,7 @@ private:
     pc::Machine* machine_ = nullptr;
     FrameChange change_;
     pc::Time last_time_ = 0;
+    std::optional<pc::Time> first_time_;  // the worker's, read once it is done
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -5,10 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "host/capture/frames_folder.h"
@@ -23,9 +25,31 @@ using namespace show;
 
 namespace {
 
+
 using testing_support::CommandOutcome;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
+
+// SIGSTOP is delivered in its own time: until every thread of the process
+// reads as stopped, its workers may still be making files.
+void wait_until_stopped(pid_t pid) {
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        bool all_stopped = true;
+        std::error_code error;
+        for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // The state is the field after the parenthesised name.
+            const auto close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'T') all_stopped = false;
+        }
+        if (!error && all_stopped) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "process " << pid << " did not stop";
+}
 
 // A folder of its own holding the show's picture.
 struct ShowFolder : TempDir {
@@ -256,6 +280,7 @@ TEST(FramesFolder, ARunStillWritingTheFolderIsLeftAloneAndTheNewRunRefused) {
     const auto first = testing_support::run_command(
         "drowsmere", dir.path(), {"--no-display", "--frames", "out"}, once_pictures_are_in(out, 4, [&](pid_t pid) {
             ::kill(pid, SIGSTOP);  // holds still, its files and locks as they are
+            wait_until_stopped(pid);
             before = names_in(out);
             second = testing_support::run_command("drowsmere", dir.path(), {"--frames", "out"});
             after = names_in(out);

@@ -45,6 +45,8 @@ void Machine::attach(Display& display) {
     display.attached(*this);
 }
 
+void Machine::detach(Display& display) { std::erase(displays_, &display); }
+
 void Machine::sleep_live(RealClock::SteadyTime until) {
     if (live_)
         live_->idle_until(until);
@@ -57,13 +59,10 @@ void Machine::check_stop() {
     if (status != 0) throw ProgramStopped{status < 0 ? 0 : status};
 }
 
-void Machine::deliver_scan_out() {
-    const std::uint64_t n = next_retrace_++;
-    if (displays_.empty()) return;
-    const Palette palette = video_.dac().through_mask();
+ScanOut Machine::scan_out_now(std::uint64_t retrace, const Palette& palette) const {
     ScanOut frame;
-    frame.retrace = n;
-    frame.time = timeline::retrace_start(n);
+    frame.retrace = retrace;
+    frame.time = timeline::retrace_start(retrace);
     frame.mode = video_.mode();
     frame.palette = &palette;
     if (frame.mode == mode_320x200x256) {
@@ -73,6 +72,14 @@ void Machine::deliver_scan_out() {
         frame.cursor_column = video_.cursor_column();
         frame.cursor_row = video_.cursor_row();
     }
+    return frame;
+}
+
+void Machine::deliver_scan_out() {
+    const std::uint64_t n = next_retrace_++;
+    if (displays_.empty()) return;
+    const Palette palette = video_.dac().through_mask();
+    const ScanOut frame = scan_out_now(n, palette);
     for (Display* display : displays_) display->scan_out(frame);
 }
 

@@ -64,6 +64,8 @@ public:
     // Displays receive every scan-out; the live one (if any) is where the real
     // clock sleeps.
     void attach(Display& display);
+    // The machine calls `display` no more.
+    void detach(Display& display);
     void set_live_display(LiveDisplay* display) { live_ = display; }
     const std::vector<Display*>& displays() const { return displays_; }
     // Where DOS console output goes (standard output unless set).
@@ -100,6 +102,10 @@ public:
     DosFiles& files() { return files_; }
     // Scan-outs delivered so far; the next one is retrace number retraces_shown() + 1.
     std::uint64_t retraces_shown() const { return next_retrace_ - 1; }
+    // What retrace `retrace` would hand the displays were it now: the card
+    // as it stands, its colours `palette` (the DAC through the pixel mask,
+    // which the caller keeps for as long as the scan-out is used).
+    ScanOut scan_out_now(std::uint64_t retrace, const Palette& palette) const;
     // Let time pass until `t`, delivering the scan-outs on the way.
     void run_until(Time t);
     void check_stop();

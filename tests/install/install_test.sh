@@ -55,9 +55,11 @@ mkdir "$scratch/run"
 status=0
 (cd "$scratch/run" && "$starfield" --frames frames --key-at 1 >out.txt 2>err.txt) || status=$?
 [[ $status -eq 0 ]] || { cat "$scratch/run/err.txt"; fail "starfield ended with $status, not its own 0"; }
-pictures=$(find "$scratch/run/frames" -name '*.png' | wc -l)
-# One second at 70 retraces a second, every frame a new picture.
+pictures=$(grep -c ',13h$' "$scratch/run/frames/frames.csv")
+# One second at 70 retraces a second, every frame a new picture; then the
+# goodbye it prints as it returns, on the text screen.
 (( pictures >= 70 && pictures <= 72 )) || fail "starfield wrote $pictures pictures in one second"
+[[ $(tail -n 1 "$scratch/run/frames/frames.csv") == *,03h ]] || fail "starfield's goodbye is in no picture"
 grep -q 'thanks for watching' "$scratch/run/out.txt" || fail "starfield's goodbye is missing"
 status=0
 (cd "$scratch/run" && "$starfield" --frames small --memory 32 >out.txt 2>err.txt) || status=$?

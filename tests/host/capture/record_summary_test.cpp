@@ -2,6 +2,8 @@
 // long where that is known, and what it wrote once it is done.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -123,16 +125,47 @@ TEST_P(RecordedClip, OffATerminalNothingIsSaid) {
 INSTANTIATE_TEST_SUITE_P(Formats, RecordedClip, testing::Values(ClipCase{"clip.gif", true}, ClipCase{"clip.mkv", false}),
                          [](const auto& test) { return test.param.gif ? std::string("Gif") : std::string("Mkv"); });
 
+// Keeps this process and what it starts on one processor while it lives, so
+// that a recording takes long enough, whatever the machine, for its progress
+// line to show.
+class OnOneProcessor {
+public:
+    OnOneProcessor() {
+        if (::sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        restore_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneProcessor() {
+        if (restore_) ::sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t saved_{};
+    bool restore_ = false;
+};
+
 TEST(RecordProgressLine, AClipWithAnEndSaysHowMuchOfItIsDone) {
-    // VP9 takes a few seconds over 6 s of the show: longer than the second
-    // the line waits before it shows.
+    // VP9 on one processor takes seconds over 12 s of the show: longer than
+    // the second the line waits before it shows.
     TempDir dir;
     const fs::path file = dir.path() / "long.webm";
-    const auto run = terminal_pty::run_on_pty({"--stop-at", "6", "--record", file.string()}, {"TERM=xterm-256color"});
+    terminal_pty::PtyRun run;
+    {
+        const OnOneProcessor one_processor;
+        run = terminal_pty::run_on_pty({"--stop-at", "12", "--record", file.string()}, {"TERM=xterm-256color"});
+    }
     ASSERT_EQ(run.status, 0) << run.screen;
-    const std::regex line("\r--record: long[.]webm: ([0-9.]+) of 6[.]0 s recorded \\(([0-9]+)%\\)\033\\[K");
-    // Up to the retrace on the screen at 6 s (70.086 a second), not included.
-    const double clip_seconds = 420 * retrace_ms / 1000.0;
+    const std::regex line("\r--record: long[.]webm: ([0-9.]+) of 12[.]0 s recorded \\(([0-9]+)%\\)\033\\[K");
+    // Up to the retrace on the screen at 12 s (70.086 a second), not included.
+    const double clip_seconds = 841 * retrace_ms / 1000.0;
     int lines = 0;
     double last_seconds = -1;
     for (auto it = std::sregex_iterator(run.screen.begin(), run.screen.end(), line); it != std::sregex_iterator();
@@ -140,7 +173,7 @@ TEST(RecordProgressLine, AClipWithAnEndSaysHowMuchOfItIsDone) {
         const double seconds = std::stod((*it)[1]);
         const int percent = std::stoi((*it)[2]);
         EXPECT_GE(seconds, last_seconds) << "the line only goes forward";
-        EXPECT_LE(seconds, 6.0);
+        EXPECT_LE(seconds, 12.0);
         // Both said rounded: the seconds to a tenth, the percent to a whole.
         EXPECT_NEAR(percent, 100.0 * seconds / clip_seconds, 0.5 + 100.0 * 0.05 / clip_seconds) << (*it)[0];
         last_seconds = seconds;

@@ -5,6 +5,8 @@
 // it, and so does a minute.
 #include <drowsmere/toolkit.h>
 
+#include "example_start.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -50,11 +52,7 @@ void draw_arrow(Surface target, int x, int y, std::uint8_t scan, const char* lab
 }  // namespace
 
 int dos_main() {
-    if (!dbuf_alloc(200)) {
-        dos_print("\nNot enough memory for the double buffer.");
-        return 1;
-    }
-    set_video_mode(0x13);
+    if (!start_example()) return 1;
     load_palette();
 
     int x = 160 - side / 2, y = 90 - side / 2;

@@ -5,6 +5,8 @@
 // Any key ends it, and so does twenty seconds.
 #include <drowsmere/toolkit.h>
 
+#include "example_start.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -88,10 +90,7 @@ int dos_main() {
     Picture sheet{};
     picture_alloc(&sheet);
     if (sheet.pixels == nullptr) return 1;  // picture_alloc has said why
-    if (!dbuf_alloc(200)) {
-        dos_print("\nNot enough memory for the double buffer.");
-        return 1;
-    }
+    if (!start_example()) return 1;
     const Surface sheet_surface{sheet.pixels, 200};
     surface_fill_rect(sheet_surface, 0, 0, 319, 199, 0);
     draw_ball_cell(sheet_surface, 0, first_shade);
@@ -112,7 +111,6 @@ int dos_main() {
     }
     picture_free(&sheet);  // the frames are copies
 
-    set_video_mode(0x13);
     load_palette();
     // Made after dbuf_alloc: a surface holds the block the buffer has now.
     const Surface target = surface_of(double_buffer);

@@ -2,6 +2,8 @@
 // once per vertical retrace. Any key ends it, and so does half a minute.
 #include <drowsmere/toolkit.h>
 
+#include "example_start.h"
+
 #include <array>
 #include <cstdint>
 
@@ -51,11 +53,7 @@ std::uint8_t shade_of(const Star& star) {
 }  // namespace
 
 int dos_main() {
-    if (!dbuf_alloc(200)) {
-        dos_print("\nNot enough memory for the double buffer.");
-        return 1;
-    }
-    set_video_mode(0x13);
+    if (!start_example()) return 1;
     load_star_palette();
 
     std::array<Star, star_count> stars;

@@ -5,6 +5,8 @@
 // the transition that is running.
 #include <drowsmere/toolkit.h>
 
+#include "example_start.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -94,11 +96,7 @@ const Stage stages[] = {
 }  // namespace
 
 int dos_main() {
-    if (!dbuf_alloc(200)) {
-        dos_print("\nNot enough memory for the double buffer.");
-        return 1;
-    }
-    set_video_mode(0x13);
+    if (!start_example()) return 1;
 
     for (const Stage& stage : stages) {
         if (key_waiting()) break;

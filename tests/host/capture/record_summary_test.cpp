@@ -2,8 +2,6 @@
 // long where that is known, and what it wrote once it is done.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -15,6 +13,7 @@
 #include "support/command_run.h"
 #include "support/gif_decoded.h"
 #include "support/guest_run.h"
+#include "support/one_processor.h"
 #include "support/video_decoded.h"
 
 namespace {
@@ -125,33 +124,6 @@ TEST_P(RecordedClip, OffATerminalNothingIsSaid) {
 INSTANTIATE_TEST_SUITE_P(Formats, RecordedClip, testing::Values(ClipCase{"clip.gif", true}, ClipCase{"clip.mkv", false}),
                          [](const auto& test) { return test.param.gif ? std::string("Gif") : std::string("Mkv"); });
 
-// Keeps this process and what it starts on one processor while it lives, so
-// that a recording takes long enough, whatever the machine, for its progress
-// line to show.
-class OnOneProcessor {
-public:
-    OnOneProcessor() {
-        if (::sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &saved_)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        restore_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    ~OnOneProcessor() {
-        if (restore_) ::sched_setaffinity(0, sizeof saved_, &saved_);
-    }
-    OnOneProcessor(const OnOneProcessor&) = delete;
-    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
-
-private:
-    cpu_set_t saved_{};
-    bool restore_ = false;
-};
-
 TEST(RecordProgressLine, AClipWithAnEndSaysHowMuchOfItIsDone) {
     // VP9 on one processor takes seconds over 12 s of the show: longer than
     // the second the line waits before it shows.
@@ -159,7 +131,7 @@ TEST(RecordProgressLine, AClipWithAnEndSaysHowMuchOfItIsDone) {
     const fs::path file = dir.path() / "long.webm";
     terminal_pty::PtyRun run;
     {
-        const OnOneProcessor one_processor;
+        const testing_support::OnOneProcessor one_processor;
         run = terminal_pty::run_on_pty({"--stop-at", "12", "--record", file.string()}, {"TERM=xterm-256color"});
     }
     ASSERT_EQ(run.status, 0) << run.screen;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@ extern "C" {
 }
 
 #include "support/command_run.h"
+#include "support/one_processor.h"
 #include "support/exported_frames.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"
@@ -307,17 +307,7 @@ TerminalRun run_on_a_terminal(const fs::path& dir, const std::vector<std::string
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("TERM", "xterm-256color", 1);
-        cpu_set_t allowed;
-        if (one_core && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-            cpu_set_t first;
-            CPU_ZERO(&first);
-            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-                if (CPU_ISSET(cpu, &allowed)) {
-                    CPU_SET(cpu, &first);
-                    break;
-                }
-            ::sched_setaffinity(0, sizeof first, &first);
-        }
+        if (one_core) testing_support::pin_to_one_processor();
         ::execv(binary.c_str(), argv.data());
         ::_exit(127);
     }

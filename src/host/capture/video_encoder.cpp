@@ -28,6 +28,14 @@ constexpr AVRational retrace_time_base{1796, 125875};
 constexpr int dot_clock_hz = 25'175'000;
 constexpr AVRational dot_time_base{1, dot_clock_hz};
 constexpr int io_buffer_size = 1 << 16;
+// A picture held longer than this is stored again, as a keyframe the first
+// time, so that a player seeking into a long hold (the credits) finds a
+// picture at most this far back: the whole retraces in half a second.
+constexpr std::int64_t hold_retraces = retrace_time_base.den / (2 * retrace_time_base.num);
+static_assert(hold_retraces * retrace_time_base.num * 2 <= retrace_time_base.den);
+// 640x400 shown 640x480, as the VGA's monitor drew its 400 lines: each pixel
+// 5/6 as wide as it is tall.
+constexpr AVRational monitor_pixel_aspect{5, 6};
 // The animated PNG's deflating threads on the virtual clock.
 constexpr int apng_workers = 4;
 // x264 works on whole pictures side by side, each thread holding pictures of
@@ -238,7 +246,7 @@ struct VideoEncoder::Impl {
         codec->pix_fmt = choice.pixels;
         codec->time_base = retrace_time_base;
         codec->framerate = {retrace_time_base.den, retrace_time_base.num};
-        codec->sample_aspect_ratio = {1, 1};
+        codec->sample_aspect_ratio = monitor_pixel_aspect;
         if (choice.lossy) {
             // The RGB pixels become BT.709 luma and chroma in studio range,
             // and the file says so: players then turn them back the same way.
@@ -258,6 +266,7 @@ struct VideoEncoder::Impl {
         // Asked for; Matroska and WebM keep their milliseconds.
         stream->time_base = dot_time_base;
         stream->avg_frame_rate = codec->framerate;
+        stream->sample_aspect_ratio = monitor_pixel_aspect;
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
         if (!buffer) fail("the output", AVERROR(ENOMEM));
@@ -318,6 +327,9 @@ struct VideoEncoder::Impl {
                 // reorder delay). Measured, the file is smaller too.
                 codec->max_b_frames = 0;
                 codec->thread_count = x264_threads;
+                // A held picture's forced keyframe must be one a seek can
+                // start from.
+                set_option(codec->priv_data, "forced-idr", "1");
                 break;
             case RecordFormat::webm:
                 // Constant quality: no bit rate to aim at, only the level.
@@ -344,6 +356,7 @@ struct VideoEncoder::Impl {
                 set_option(codec->priv_data, "preset", "medium");
                 set_option(codec->priv_data, "qp", "0");
                 codec->thread_count = x264_threads;
+                set_option(codec->priv_data, "forced-idr", "1");
                 break;
             case RecordFormat::apng:
             case RecordFormat::gif: break;
@@ -369,7 +382,7 @@ struct VideoEncoder::Impl {
             return;
         }
         starts.insert(pts);
-        send_pending();
+        send_pending(pts);
         check(av_frame_make_writable(frame), "the picture buffer");
         const int stride = video_width * 3;
         if (scaler) {
@@ -384,11 +397,27 @@ struct VideoEncoder::Impl {
         pending = true;
     }
 
-    void send_pending() {
+    // The pending picture, and again at every hold_retraces while it stays
+    // on the screen until `next` (in the codec's time base, not included).
+    void send_pending(std::int64_t next) {
         if (!pending) return;
         pending = false;
+        const std::int64_t shown = frame->pts;
+        // Every start is known before anything is sent, so that each packet,
+        // whenever it comes out, has its length up to the next.
+        for (std::int64_t at = shown + hold_retraces; at < next; at += hold_retraces) starts.insert(at);
+        frame->pict_type = AV_PICTURE_TYPE_NONE;
         check(video_libraries().avcodec_send_frame(codec, frame), "encoding a picture");
         drain();
+        for (std::int64_t at = shown + hold_retraces; at < next; at += hold_retraces) {
+            // The codec may still hold the buffer: a copy, same picture.
+            check(av_frame_make_writable(frame), "the picture buffer");
+            frame->pts = at;
+            frame->pict_type = at == shown + hold_retraces ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+            check(video_libraries().avcodec_send_frame(codec, frame), "encoding a picture");
+            drain();
+        }
+        frame->pict_type = AV_PICTURE_TYPE_NONE;
     }
 
     void drain() {
@@ -417,7 +446,10 @@ struct VideoEncoder::Impl {
             apng->finish(end_in_stream);
             return;
         }
-        send_pending();
+        // Rounded up: a repeat falls before the end, never on it.
+        send_pending(av_rescale_rnd(end - first_time, retrace_time_base.den,
+                                    static_cast<std::int64_t>(retrace_time_base.num) * pc::timeline::units_per_second,
+                                    AV_ROUND_UP));
         check(video_libraries().avcodec_send_frame(codec, nullptr), "the last pictures");
         drain();
         check(video_libraries().av_write_trailer(muxer), "the end of the file");

@@ -15,7 +15,12 @@
 // strays more than 0.2 microseconds.
 //
 // Every picture's length reaches to the next one, the last one's to the
-// end of the run, which need not fall on a retrace.
+// end of the run, which need not fall on a retrace. A picture held longer
+// than half a second is stored again every 35 retraces (0.499 s), the first
+// repeat a keyframe, so that a seek into a long hold finds it.
+//
+// Pixels are 5:6 (640x400 on a 4:3 screen, as the VGA's monitor showed
+// 400 lines), and the files say so: players show 640x480.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -6,12 +6,14 @@
 #include <csignal>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "host/app/run_program.h"
 #include "host/base/front_end_error.h"
 #include "host/capture/video_recorder.h"
 #include "pc/platform.h"
 #include "recorded_programs.h"
+#include "support/command_run.h"
 #include "support/guest_run.h"
 #include "support/vga_timing.h"
 #include "support/video_decoded.h"
@@ -113,6 +115,97 @@ TEST(VideoRecorder, PicturesStartAtTheirRetracesAndTheFileLastsAsLongAsTheRun) {
             EXPECT_TRUE(near(at(video.pictures[2], 300, 300), Rgb{0, 0, 0}));
         }
         EXPECT_NE(video.pictures[3].rgb, video.pictures[2].rgb) << "the text page";
+    }
+}
+
+// The square and its recolouring, then the green square held for 37 ticks
+// (about two seconds) until the run ends.
+void square_held() {
+    recorded_programs::square_then_recoloured();
+    wait_ticks(37);
+}
+
+bool greenish(std::array<std::uint8_t, 3> got) {
+    return got[0] < 12 && got[1] > 243 && std::abs(int{got[2]} - 130) <= 6;
+}
+
+TEST(VideoRecorder, AVideoShowsFourByThreeAndALongHoldCanBeSeekedInto) {
+    const auto ffprobe = testing_support::installed_program("ffprobe");
+    const auto ffmpeg = testing_support::installed_program("ffmpeg");
+    if (!ffprobe || !ffmpeg) GTEST_SKIP() << "needs ffprobe and ffmpeg";
+    struct Case {
+        FormatCase format;
+        // 640x400 filling a 4:3 screen: each pixel (640 / 4) / (400 / 3) =
+        // 5/6 as wide as it is tall. WebM keeps only a display width in whole
+        // pixels on the same 400 lines: 640 x 5/6 = 533.3, stored as 533.
+        const char* probed;
+    };
+    const Case cases[] = {
+        {formats[0], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n"},
+        {formats[1], "sample_aspect_ratio=533:640\ndisplay_aspect_ratio=533:400\n"},
+        {formats[2], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.file);
+        TempDir dir;
+        const auto path = dir.path() / c.format.file;
+        GuestMachine guest;
+        host::VideoRecorder recorder(settings_for(path, c.format));
+        guest.machine.attach(recorder);
+        guest.run(square_held);
+        const double end_ms = pc::timeline::to_milliseconds(guest.machine.now());
+        recorder.finish(0);
+
+        const auto video = video_testing::decode_video(path);
+        ASSERT_EQ(video.error, "");
+        ASSERT_FALSE(video.pictures.empty());
+        EXPECT_NEAR(video.duration_ms, end_ms - retrace_ms, 1.0) << "the hold lasts to the end of the run";
+        double previous = 0;
+        for (const auto& picture : video.pictures) {
+            EXPECT_LE(picture.start_ms - previous, 500.0) << "a gap before " << picture.start_ms << " ms";
+            previous = picture.start_ms;
+        }
+        EXPECT_LE(video.duration_ms - previous, 500.0) << "a gap before the end";
+
+        // Every picture after the green square's first is that square again.
+        const double held_from = retrace_after_tick_ms(2) - retrace_ms;
+        std::size_t held = 0;
+        for (const auto& picture : video.pictures) {
+            if (picture.start_ms <= held_from + 1.0) continue;
+            ++held;
+            EXPECT_TRUE(greenish(at(picture, 30, 50))) << "at " << picture.start_ms << " ms";
+            EXPECT_EQ(at(picture, 300, 300), (std::array<std::uint8_t, 3>{0, 0, 0}));
+        }
+        EXPECT_GE(held, static_cast<std::size_t>((video.duration_ms - held_from) / 500.0));
+
+        const auto probed = testing_support::run_command(
+            ffprobe->string(), dir.path(),
+            {"-v", "error", "-select_streams", "v", "-show_entries", "stream=sample_aspect_ratio,display_aspect_ratio",
+             "-of", "default=noprint_wrappers=1", c.format.file});
+        EXPECT_EQ(probed.out, c.probed) << probed.err;
+
+        // A seek starts at a keyframe before its target: one within half a
+        // second of the hold's start, not the file's first alone.
+        const auto packets = testing_support::run_command(
+            ffprobe->string(), dir.path(),
+            {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,flags", "-of", "csv=p=0",
+             c.format.file});
+        bool key_in_hold = false;
+        std::istringstream lines(packets.out);
+        for (std::string line; std::getline(lines, line);) {
+            const double ms = std::stod(line) * 1000.0;
+            if (line.find(",K") != std::string::npos && ms > held_from && ms <= held_from + 501.0) key_in_hold = true;
+        }
+        EXPECT_TRUE(key_in_hold) << packets.out;
+
+        const auto seek = testing_support::run_command(
+            ffmpeg->string(), dir.path(),
+            {"-v", "error", "-ss", "1.8", "-i", c.format.file, "-frames:v", "1", "seek.png"});
+        ASSERT_EQ(seek.status, 0) << seek.err;
+        const auto sought = video_testing::decode_video(dir.path() / "seek.png");
+        ASSERT_EQ(sought.error, "");
+        ASSERT_EQ(sought.pictures.size(), 1u) << "a picture found at 1.8 s";
+        EXPECT_TRUE(greenish(at(sought.pictures[0], 30, 50)));
     }
 }
 

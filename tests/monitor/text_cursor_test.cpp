@@ -26,14 +26,12 @@ struct TextPage {
         memory[static_cast<std::size_t>(cursor_row * pc::text_columns + cursor_column) * 2 + 1] = cell_attribute;
     }
     pc::ScanOut at(std::uint64_t retrace, std::uint8_t mode = pc::mode_text_80x25) const {
-        pc::ScanOut frame;
-        frame.retrace = retrace;
-        frame.mode = mode;
-        frame.memory = memory;
-        frame.palette = &palette;
-        frame.cursor_column = cursor_column;
-        frame.cursor_row = cursor_row;
-        return frame;
+        return {.retrace = retrace,
+                .mode = mode,
+                .memory = memory,
+                .palette = &palette,
+                .cursor_column = cursor_column,
+                .cursor_row = cursor_row};
     }
 };
 

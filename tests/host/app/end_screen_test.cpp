@@ -90,13 +90,12 @@ struct Screen {
 
     // On the 640x400 recording screen, as shown at `retrace` (the cursor blinks).
     std::vector<std::uint8_t> rgb_at(std::uint64_t retrace) const {
-        pc::ScanOut frame;
-        frame.retrace = retrace;
-        frame.mode = mode;
-        frame.memory = memory;
-        frame.palette = &palette;
-        frame.cursor_column = cursor_column;
-        frame.cursor_row = cursor_row;
+        const pc::ScanOut frame{.retrace = retrace,
+                                .mode = mode,
+                                .memory = memory,
+                                .palette = &palette,
+                                .cursor_column = cursor_column,
+                                .cursor_row = cursor_row};
         const host::ScaledPicture picture(host::frame_image(frame));
         std::vector<std::uint8_t> rgb;
         for (int y = 0; y < host::recording_screen_height; ++y)
@@ -160,15 +159,29 @@ int run(const EndCase& c, host::Options options) {
     return host::run_program({"end-screen", "test", nullptr, c.entry}, options);
 }
 
-class UnseenEnding : public ::testing::TestWithParam<EndCase> {};
+class UnseenEnding : public ::testing::TestWithParam<EndCase> {
+protected:
+    // Runs the case with its output, `name` in a folder of the test's own:
+    // "frames" is a frame export, any other name a recording.
+    std::filesystem::path run_into(const std::string& name) {
+        const EndCase& c = GetParam();
+        host::Options options;
+        const std::filesystem::path output = folder_.path() / name;
+        if (name == "frames") options.frames_dir = output;
+        else options.record_file = output;
+        EXPECT_EQ(run(c, options), c.status);
+        return output;
+    }
+
+private:
+    const TempDir folder_;
+};
 
 TEST_P(UnseenEnding, TheFrameExportEndsOnTheScreenFromTheNextRetrace) {
     const EndCase& c = GetParam();
-    const TempDir dir;
-    host::Options options;
-    options.frames_dir = dir.path() / "frames";
-    ASSERT_EQ(run(c, options), c.status);
-    const video_testing::ExportedRun exported = video_testing::read_exported_run(*options.frames_dir);
+    const std::filesystem::path output = run_into("frames");
+    ASSERT_FALSE(HasFailure());
+    const video_testing::ExportedRun exported = video_testing::read_exported_run(output);
     ASSERT_EQ(exported.error, "");
     const Screen final_screen = c.final_screen();
     const std::uint64_t first = c.last_retrace_shown + 1;
@@ -187,11 +200,9 @@ TEST_P(UnseenEnding, TheFrameExportEndsOnTheScreenFromTheNextRetrace) {
 
 TEST_P(UnseenEnding, TheGifHoldsTheScreenForHalfASecond) {
     const EndCase& c = GetParam();
-    const TempDir dir;
-    host::Options options;
-    options.record_file = dir.path() / "end.gif";
-    ASSERT_EQ(run(c, options), c.status);
-    const gif_testing::DecodedGif gif = gif_testing::decode_gif(*options.record_file);
+    const std::filesystem::path output = run_into("end.gif");
+    ASSERT_FALSE(HasFailure());
+    const gif_testing::DecodedGif gif = gif_testing::decode_gif(output);
     ASSERT_FALSE(gif.frames.empty());
     const Screen final_screen = c.final_screen();
     // The recording starts at retrace 1; the screen at the end appears at
@@ -216,11 +227,9 @@ TEST_P(UnseenEnding, TheGifHoldsTheScreenForHalfASecond) {
 
 TEST_P(UnseenEnding, TheVideoEndsOnTheScreenHeldHalfASecond) {
     const EndCase& c = GetParam();
-    const TempDir dir;
-    host::Options options;
-    options.record_file = dir.path() / "end.mkv";
-    ASSERT_EQ(run(c, options), c.status);
-    const video_testing::DecodedVideo video = video_testing::decode_video(*options.record_file);
+    const std::filesystem::path output = run_into("end.mkv");
+    ASSERT_FALSE(HasFailure());
+    const video_testing::DecodedVideo video = video_testing::decode_video(output);
     ASSERT_EQ(video.error, "");
     ASSERT_FALSE(video.pictures.empty());
     const Screen final_screen = c.final_screen();

@@ -37,13 +37,9 @@ struct ReadBack {
 };
 
 ReadBack read_through_the_show(const std::vector<std::uint8_t>& file) {
-    TempDir dir;
-    dir.write("eye.dat", file);
-    pc::MachineConfig config;
-    config.current_directory = dir.path();
-    GuestMachine guest(config);
+    testing_support::GuestWithFile run("eye.dat", file);
     ReadBack out;
-    guest.run([&] {
+    run.guest.run([&] {
         drowsmere::Picture picture{};
         drowsmere::picture_alloc(&picture);
         drowsmere::load_pcx("eye.dat", &picture, true);
@@ -51,7 +47,7 @@ ReadBack read_through_the_show(const std::vector<std::uint8_t>& file) {
         std::copy(std::begin(picture.palette), std::end(picture.palette), out.palette.begin());
         drowsmere::picture_free(&picture);
     });
-    out.dac = guest.machine.video().dac().entries();
+    out.dac = run.guest.machine.video().dac().entries();
     return out;
 }
 

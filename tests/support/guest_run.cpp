@@ -90,6 +90,18 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+pc::MachineConfig in_folder_with(const TempDir& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    dir.write(name, bytes);
+    pc::MachineConfig config;
+    config.current_directory = dir.path();
+    return config;
+}
+}  // namespace
+
+GuestWithFile::GuestWithFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    : guest(in_folder_with(dir, name, bytes)) {}
+
 std::filesystem::path TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     const auto file = path_ / name;
     std::ofstream out(file, std::ios::binary);

@@ -72,6 +72,14 @@ private:
     std::filesystem::path path_;
 };
 
+// A machine whose folder (what --dir sets) is a folder of its own holding
+// one file, `name`, of `bytes`: for a loader read through the PC.
+struct GuestWithFile {
+    GuestWithFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    TempDir dir;
+    GuestMachine guest;
+};
+
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 
 }  // namespace testing_support

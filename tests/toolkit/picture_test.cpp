@@ -23,13 +23,9 @@ struct Loaded {
 };
 
 Loaded load(const std::vector<std::uint8_t>& file, bool apply_palette = true) {
-    TempDir dir;
-    dir.write("pic.pcx", file);
-    pc::MachineConfig config;
-    config.current_directory = dir.path();
-    GuestMachine guest(config);
+    testing_support::GuestWithFile run("pic.pcx", file);
     Loaded out;
-    guest.run([&] {
+    run.guest.run([&] {
         picture_alloc(&out.picture);
         // Mark everything past the 64,001-byte block to see that nothing lands there.
         std::fill(out.picture.pixels + picture_block_bytes, out.picture.pixels + 65536, std::uint8_t{0xAA});
@@ -37,7 +33,7 @@ Loaded load(const std::vector<std::uint8_t>& file, bool apply_palette = true) {
         out.block.assign(out.picture.pixels, out.picture.pixels + 65536);
         picture_free(&out.picture);
     });
-    out.dac = guest.machine.video().dac().entries();
+    out.dac = run.guest.machine.video().dac().entries();
     return out;
 }
 

@@ -19,7 +19,11 @@ namespace {
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 std::string show_time(std::uint64_t retrace) {
-    const auto centiseconds = static_cast<std::uint64_t>(pc::timeline::to_seconds(pc::timeline::retrace_start(retrace)) * 100.0);
+    // In floating point: the exact start of a retrace far on (days of a
+    // paused window, or the widest hint the corner must hold) is past what
+    // the PC's integer time base can count.
+    const double seconds = static_cast<double>(retrace) * pc::timeline::to_seconds(pc::timeline::frame_period);
+    const auto centiseconds = static_cast<std::uint64_t>(seconds * 100.0);
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, centiseconds / 6000, centiseconds / 100 % 60,
                   centiseconds % 100);

@@ -4,8 +4,10 @@
 # 640x480 (--scale 2) under Xvfb beside a bare SDL program that presents the
 # same number of frames at the same size over the same time.
 # Usage: bench/window_cpu.sh   (RUNS=N for more runs; the median is reported;
-# PROGRAM=toolkit-tour for the tour)
+# PROGRAM=toolkit-tour for the tour; SCALING=nearest or square for the
+# window's other ways of scaling, sharp by default)
 source "$(dirname "$0")/window_common.sh"
+scaling=${SCALING:-sharp}
 g++ -O2 -std=c++20 "$root/bench/window_tools/window_bare_sdl.cpp" -o "$work/bare_sdl" $(pkg-config --cflags --libs sdl2)
 start_desktop
 
@@ -33,12 +35,12 @@ same_renderer=()
 if ! compgen -G "/dev/dri/renderD*" >/dev/null; then
     same_renderer=(env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 fi
-echo "The window at --scale 2 beside a bare SDL program, side by side ($runs runs each):"
+echo "The window at --scale 2 (--scaling $scaling) beside a bare SDL program, side by side ($runs runs each):"
 : >"$work/window"
 : >"$work/bare"
 : >"$work/bare_default"
 for i in $(seq "$runs"); do
-    read -r wall cpu < <(timed "$drowsmere" --window --exit-at-end --scale 2 --pacing-log "$work/pacing-$i.csv")
+    read -r wall cpu < <(timed "$drowsmere" --window --exit-at-end --scale 2 --scaling "$scaling" --pacing-log "$work/pacing-$i.csv")
     # Every picture that changed, and the black one the window opens with.
     presents=$(( $(awk -F, 'NR > 1 && $1 != "end" && $4 != ""' "$work/pacing-$i.csv" | wc -l) + 1 ))
     echo "$wall $cpu $presents" >>"$work/window"

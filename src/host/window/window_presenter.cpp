@@ -94,6 +94,14 @@ std::optional<std::pair<int, int>> changed_lines(const IndexedImage& before, con
     return std::pair{first, last};
 }
 
+// The scaler for `picture` on `area`, made anew when the sizes changed.
+template <class Scaler>
+Scaler& fitted(std::optional<Scaler>& scaler, const IndexedImage& picture, const PixelRect& area) {
+    if (!scaler || !scaler->fits(picture.width, picture.height, area.width, area.height))
+        scaler.emplace(picture.width, picture.height, area.width, area.height);
+    return *scaler;
+}
+
 // The screen the window opens on is the first one: SDL centres it there.
 int opening_scale() {
     SDL_Rect usable{};
@@ -149,7 +157,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings, const std::stri
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     // A black screen until the first retrace, drawn the way every picture is.
     picture_ = IndexedImage{320, 200, std::vector<std::uint8_t>(320 * 200, 0), {}};
-    if (scaling_ == WindowScaling::sharp && !gpu && software_renderer_wanted()) {
+    if (!gpu && software_renderer_wanted()) {
         // Only pixels the desktop takes as they are (no alpha to mind).
         const SDL_Surface* surface = SDL_GetWindowSurface(window_);
         direct_ = surface && surface->format->format == SDL_PIXELFORMAT_XRGB8888;
@@ -289,6 +297,13 @@ PixelRect WindowPresenter::picture_area(int width, int height) const {
     return {};
 }
 
+bool WindowPresenter::scaler_fits(const IndexedImage& picture) const {
+    auto fits = [&](const auto& scaler) {
+        return scaler && scaler->fits(picture.width, picture.height, shown_area_.width, shown_area_.height);
+    };
+    return scaling_ == WindowScaling::sharp ? fits(sharp_) : fits(nearest_);
+}
+
 PixelRect WindowPresenter::current_area() const {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -314,12 +329,11 @@ void WindowPresenter::draw_direct(SDL_Surface* surface, bool with_bars, SharpSca
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
     }
     if (area.width > 0 && area.height > 0) {
-        if (!sharp_ || !sharp_->fits(picture_.width, picture_.height, area.width, area.height))
-            sharp_.emplace(picture_.width, picture_.height, area.width, area.height);
         // The area lies inside the surface: picture_area keeps to the size it is given.
         auto* first = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
                       static_cast<std::ptrdiff_t>(area.x) * 4;
-        sharp_->scale(picture_, first, surface->pitch, band);
+        if (scaling_ == WindowScaling::sharp) fitted(sharp_, picture_, area).scale(picture_, first, surface->pitch, band);
+        else fitted(nearest_, picture_, area).scale(picture_, first, surface->pitch, band);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     shown_area_ = area;
@@ -333,8 +347,7 @@ void WindowPresenter::upload() {
         const PixelRect area = current_area();
         if (area.width <= 0 || area.height <= 0) return;
         SDL_Texture* texture = texture_for(area.width, area.height);
-        if (!sharp_ || !sharp_->fits(picture_.width, picture_.height, area.width, area.height))
-            sharp_.emplace(picture_.width, picture_.height, area.width, area.height);
+        fitted(sharp_, picture_, area);
         if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) throw FrontEndError(sdl_failure("cannot draw in the window"));
         sharp_->scale(picture_, static_cast<std::uint8_t*>(pixels), pitch);
         SDL_UnlockTexture(texture);
@@ -384,11 +397,11 @@ void WindowPresenter::show(const IndexedImage& image) {
     const bool same_shape = previous.width == image.width && previous.height == image.height &&
                             previous.pixels.size() == image.pixels.size() &&
                             image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    if (same_shape && previous.palette == image.palette && sharp_ &&
-        sharp_->fits(image.width, image.height, shown_area_.width, shown_area_.height)) {
+    if (same_shape && previous.palette == image.palette && scaler_fits(image)) {
         const auto lines = changed_lines(previous, image);
         if (!lines) return;
-        band = sharp_->band_for(lines->first, lines->second);
+        band = scaling_ == WindowScaling::sharp ? sharp_->band_for(lines->first, lines->second)
+                                                : nearest_->band_for(lines->first, lines->second);
     }
     draw_direct(surface, false, band);
     const SDL_Rect changed{shown_area_.x, shown_area_.y + band.first, shown_area_.width, band.count};

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window the picture is shown in, drawn 4:3 and sharp,
-// letterboxed in whatever shape the window has. Without a GPU, sharp scaling
-// writes straight into the window's own pixels; otherwise the picture goes
-// through an SDL renderer and a streaming texture.
+// letterboxed in whatever shape the window has. Without a GPU, the picture
+// is scaled straight into the window's own pixels; otherwise it goes through
+// an SDL renderer and a streaming texture.
 // A present never waits for the desktop's refresh, so the program keeps the
 // VGA's timeline whatever rate the host's monitor runs at.
 #include <SDL_rect.h>
@@ -16,6 +16,7 @@
 #include "host/window/window.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_hint.h"
+#include "host/window/window_nearest_scaler.h"
 #include "host/window/window_sharp_scaler.h"
 #include "monitor/frame_image.h"
 
@@ -72,11 +73,14 @@ private:
     // Converts and uploads the picture: as it is for the renderer to scale
     // (nearest, square), or already scaled to the area (sharp).
     void upload();
-    // Sharp scaling into the window's own pixels, with no renderer: the
-    // picture scaled into its area, and the black bars around it if asked.
+    // Scaling into the window's own pixels, with no renderer: the picture
+    // scaled into its area, and the black bars around it if asked.
     SDL_Surface* window_pixels() const;
     void draw_direct(SDL_Surface* surface, bool with_bars, SharpScaler::Band band);
     PixelRect picture_area(int width, int height) const;
+    // The scaler at hand is the one for `picture` on the area shown, so
+    // that it can tell which of the area's lines a change redraws.
+    bool scaler_fits(const IndexedImage& picture) const;
     // The hint as a window of `width` x `height` shows it, and where.
     const HintPicture& hint_picture(int width, int height, PixelRect& box);
     void draw_hint_direct(SDL_Surface* surface);
@@ -99,6 +103,7 @@ private:
     SDL_Texture* shown_ = nullptr;       // the texture that holds it
     PixelRect shown_area_{};             // sharp: the area it was scaled to
     std::optional<SharpScaler> sharp_;
+    std::optional<NearestScaler> nearest_;  // nearest and square: drawing directly
     WindowHint hint_;
     int hint_level_ = 0;        // how strongly the window shows it now
     HintPicture hint_picture_;  // drawn for this text and zoom

@@ -1,0 +1,77 @@
+#include "host/window/window_nearest_scaler.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace host {
+
+std::vector<int> NearestScaler::source_map(int picture_size, int area_size) {
+    std::vector<int> out(static_cast<std::size_t>(area_size));
+    // In 64 bits: any size a desktop reports.
+    for (int i = 0; i < area_size; ++i)
+        out[static_cast<std::size_t>(i)] =
+            static_cast<int>((std::int64_t{2} * i + 1) * picture_size / (std::int64_t{2} * area_size));
+    return out;
+}
+
+NearestScaler::NearestScaler(int picture_width, int picture_height, int width, int height)
+    : picture_width_(picture_width),
+      picture_height_(picture_height),
+      columns_(source_map(picture_width, width)),
+      rows_(source_map(picture_height, height)) {
+    // Checked against the map rather than assumed, so the short way can
+    // never show another picture.
+    if (width % picture_width == 0) {
+        const int factor = width / picture_width;
+        bool repeated = true;
+        for (int i = 0; i < width; ++i) repeated = repeated && columns_[static_cast<std::size_t>(i)] == i / factor;
+        if (repeated) repeat_across_ = factor;
+    }
+}
+
+void NearestScaler::scale_line(const std::uint8_t* source, const std::uint32_t* colours, std::uint32_t* out) const {
+    if (repeat_across_ == 2) {
+        for (int x = 0; x < picture_width_; ++x, out += 2) out[0] = out[1] = colours[source[x]];
+        return;
+    }
+    if (repeat_across_ > 0) {
+        for (int x = 0; x < picture_width_; ++x) {
+            const std::uint32_t colour = colours[source[x]];
+            for (int k = 0; k < repeat_across_; ++k) *out++ = colour;
+        }
+        return;
+    }
+    for (const int column : columns_) *out++ = colours[source[column]];
+}
+
+NearestScaler::Band NearestScaler::band_for(int first, int last) const {
+    // The map goes down the picture in order, so the lines that show the range are one run.
+    const auto begin = std::lower_bound(rows_.begin(), rows_.end(), first);
+    const auto end = std::upper_bound(begin, rows_.end(), last);
+    return {static_cast<int>(begin - rows_.begin()), static_cast<int>(end - begin)};
+}
+
+void NearestScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch) const {
+    scale(picture, out, pitch, {0, height()});
+}
+
+void NearestScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch, Band band) const {
+    const std::array<std::uint32_t, 256> colours = xrgb_palette(picture.palette);
+    const std::size_t line_bytes = columns_.size() * sizeof(std::uint32_t);
+    const int from = std::clamp(band.first, 0, height());
+    const auto to = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{band.first} + band.count, from, height()));
+    out += static_cast<std::ptrdiff_t>(from) * pitch;
+    for (int line = from; line < to; ++line, out += pitch) {
+        const int source = rows_[static_cast<std::size_t>(line)];
+        // A line showing the same picture line as the one just written is a copy of it.
+        if (line > from && rows_[static_cast<std::size_t>(line - 1)] == source) {
+            std::memcpy(out, out - pitch, line_bytes);
+            continue;
+        }
+        scale_line(picture.pixels.data() + static_cast<std::size_t>(source) * static_cast<std::size_t>(picture.width),
+                   colours.data(), reinterpret_cast<std::uint32_t*>(out));
+    }
+}
+
+}  // namespace host

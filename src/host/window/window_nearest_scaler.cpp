@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "host/window/window_widen_line.h"
+
 namespace host {
 
 std::vector<int> NearestScaler::source_map(int picture_size, int area_size) {
@@ -31,15 +33,8 @@ NearestScaler::NearestScaler(int picture_width, int picture_height, int width, i
 }
 
 void NearestScaler::scale_line(const std::uint8_t* source, const std::uint32_t* colours, std::uint32_t* out) const {
-    if (repeat_across_ == 2) {
-        for (int x = 0; x < picture_width_; ++x, out += 2) out[0] = out[1] = colours[source[x]];
-        return;
-    }
     if (repeat_across_ > 0) {
-        for (int x = 0; x < picture_width_; ++x) {
-            const std::uint32_t colour = colours[source[x]];
-            for (int k = 0; k < repeat_across_; ++k) *out++ = colour;
-        }
+        widen_line(source, picture_width_, repeat_across_, colours, out);
         return;
     }
     for (const int column : columns_) *out++ = colours[source[column]];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/window/window_widen_line.h"
+
 namespace host {
 namespace {
 
@@ -72,15 +74,8 @@ SharpScaler::SharpScaler(int picture_width, int picture_height, int width, int h
 
 void SharpScaler::scale_line(const IndexedImage& picture, const std::uint32_t* colours, int line, std::uint32_t* out) const {
     const std::uint8_t* source = picture.pixels.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(picture.width);
-    if (repeat_across_ == 2) {
-        for (int x = 0; x < picture_width_; ++x, out += 2) out[0] = out[1] = colours[source[x]];
-        return;
-    }
     if (repeat_across_ > 0) {
-        for (int x = 0; x < picture_width_; ++x) {
-            const std::uint32_t colour = colours[source[x]];
-            for (int k = 0; k < repeat_across_; ++k) *out++ = colour;
-        }
+        widen_line(source, picture_width_, repeat_across_, colours, out);
         return;
     }
     for (const Tap& tap : columns_) {

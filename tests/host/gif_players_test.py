@@ -133,20 +133,27 @@ async function decode(probes) {
 </script></body></html>"""
 
 
+def page_evaluator(tools, page, function):
+    """Opens `page` in a new tab and waits until the page's own `function` is
+    defined there; gives a call that evaluates an expression in that tab."""
+    target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
+    session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+    evaluate = lambda expression: tools.call(
+        "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
+    # The new target starts on about:blank, which is already complete; the
+    # page is there once its own function is.
+    ready = f"document.readyState === 'complete' && typeof {function} === 'function'"
+    for _ in range(600):
+        if evaluate(ready)["result"].get("value") is True:
+            break
+        time.sleep(0.1)
+    return evaluate
+
+
 def browser_frames(browser, page, probes, work):
     tools = DevTools(browser, work)
     try:
-        target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
-        session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        evaluate = lambda expression: tools.call(
-            "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
-        # The new target starts on about:blank, which is already complete; the
-        # page is there once its own function is.
-        ready = "document.readyState === 'complete' && typeof decode === 'function'"
-        for _ in range(600):
-            if evaluate(ready)["result"].get("value") is True:
-                break
-            time.sleep(0.1)
+        evaluate = page_evaluator(tools, page, "decode")
         result = evaluate(f"decode({json.dumps(probes)})")
         if "exceptionDetails" in result:
             raise RuntimeError(result["exceptionDetails"].get("exception", {}).get("description", "an exception"))
@@ -210,15 +217,7 @@ def browser_plays(browser, video_path, work):
         f.write(VIDEO_PAGE % ("file://" + video_path))
     tools = DevTools(browser, work, extra_flags=["--autoplay-policy=no-user-gesture-required"])
     try:
-        target = tools.call("Target.createTarget", url="file://" + page)["targetId"]
-        session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        evaluate = lambda expression: tools.call(
-            "Runtime.evaluate", session, expression=expression, awaitPromise=True, returnByValue=True)
-        ready = "document.readyState === 'complete' && typeof play === 'function'"
-        for _ in range(600):
-            if evaluate(ready)["result"].get("value") is True:
-                break
-            time.sleep(0.1)
+        evaluate = page_evaluator(tools, page, "play")
         result = evaluate("play()")
         if "exceptionDetails" in result:
             raise RuntimeError(result["exceptionDetails"].get("exception", {}).get("description", "an exception"))

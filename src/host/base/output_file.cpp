@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/base/front_end_error.h"
+#include "host/base/read_whole.h"
 
 namespace host {
 namespace {
@@ -332,18 +333,7 @@ StaleWorkingFile::StaleWorkingFile(std::filesystem::path path) : path_(std::move
 
 StaleWorkingFile::~StaleWorkingFile() { close_quietly(fd_); }
 
-std::string StaleWorkingFile::read_all() const {
-    std::string text;
-    std::array<char, 65'536> buffer{};
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-        at += got;
-    }
-    return text;
-}
+std::string StaleWorkingFile::read_all() const { return read_whole(fd_); }
 
 void StaleWorkingFile::remove() {
     if (state_ != State::taken) return;

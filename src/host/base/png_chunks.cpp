@@ -1,6 +1,5 @@
 #include "host/base/png_chunks.h"
 
-#include <array>
 #include <stdexcept>
 
 namespace host {
@@ -14,13 +13,8 @@ void append_big_endian_16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-void append_png_signature(std::vector<std::uint8_t>& out) {
-    static constexpr std::array<std::uint8_t, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.insert(out.end(), signature.begin(), signature.end());
-}
-
 void append_png_start(std::vector<std::uint8_t>& out, std::size_t width, std::size_t height, std::uint8_t colour_type) {
-    append_png_signature(out);
+    out.insert(out.end(), png_signature.begin(), png_signature.end());
     std::vector<std::uint8_t> header;
     append_big_endian_32(header, static_cast<std::uint32_t>(width));
     append_big_endian_32(header, static_cast<std::uint32_t>(height));

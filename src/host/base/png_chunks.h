@@ -4,6 +4,7 @@
 // zlib state kept for picture after picture.
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,7 +12,9 @@
 
 namespace host {
 
-void append_png_signature(std::vector<std::uint8_t>& out);
+// The eight bytes every PNG file starts with.
+inline constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // A whole chunk: its length, `type` (four letters), `data` and the CRC.
 void append_png_chunk(std::vector<std::uint8_t>& out, std::string_view type, std::span<const std::uint8_t> data);
 void append_big_endian_32(std::vector<std::uint8_t>& out, std::uint32_t value);

@@ -42,8 +42,6 @@ public:
     void finish(int status) override;
     void abandon() override;
 
-    std::uint64_t frames_written() const { return pictures_.size(); }
-
 private:
     // A picture written under its working name, with what its index line says.
     struct EncodedPicture {

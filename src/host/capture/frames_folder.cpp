@@ -14,6 +14,8 @@
 
 #include "host/base/front_end_error.h"
 #include "host/base/output_file.h"
+#include "host/base/png_chunks.h"
+#include "host/base/read_whole.h"
 
 namespace host {
 namespace {
@@ -36,18 +38,6 @@ int open_plain_file(const std::filesystem::path& path) {
     return fd;
 }
 
-std::string read_all(int fd) {
-    std::string text;
-    std::array<char, 65'536> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    return text;
-}
-
 bool newer(const struct stat& a, const struct stat& b) {
     return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
                                                 : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
@@ -61,10 +51,8 @@ bool is_listed_picture_ours(const std::filesystem::path& path, const struct stat
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || newer(info, index_info)) return false;
     const int fd = open_plain_file(path);
     if (fd < 0) return false;
-    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    unsigned char start[8] = {};
-    const bool png = ::read(fd, start, sizeof start) == static_cast<ssize_t>(sizeof start) &&
-                     std::memcmp(start, signature, sizeof start) == 0;
+    std::array<std::uint8_t, png_signature.size()> start{};
+    const bool png = ::read(fd, start.data(), start.size()) == static_cast<ssize_t>(start.size()) && start == png_signature;
     ::close(fd);
     return png;
 }
@@ -98,7 +86,7 @@ void retire_earlier_export(const std::filesystem::path& folder) {
     if (!S_ISREG(index_info.st_mode)) throw FrontEndError(refusal);
     const int fd = open_plain_file(index);
     if (fd < 0) throw FrontEndError(failure("read", index, errno));
-    const std::string text = read_all(fd);
+    const std::string text = read_whole(fd);
     ::close(fd);
     if (text.rfind(frame_index_header, 0) != 0) throw FrontEndError(refusal);
     retire_listed_pictures(folder, text, index_info);

@@ -43,7 +43,6 @@ public:
 
     // Empty once the recording is finished or given up.
     std::filesystem::path working_path() const { return writer_ ? writer_->working_path() : std::filesystem::path(); }
-    int frames_written() const { return frames_written_; }
 
 private:
     void write_held(int delay_cs);

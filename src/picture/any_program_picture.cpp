@@ -1,9 +1,6 @@
 #include "picture/any_program_picture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "picture/colour_quantize.h"

@@ -58,10 +58,10 @@ constexpr std::array<KeyCap, key_count> make_caps() {
     caps[at(Key::end)] = {0x4F, 0, 0};
     caps[at(Key::page_up)] = {0x49, 0, 0};
     caps[at(Key::page_down)] = {0x51, 0, 0};
-    caps[at(Key::up)] = {0x48, 0, 0};
-    caps[at(Key::down)] = {0x50, 0, 0};
-    caps[at(Key::left)] = {0x4B, 0, 0};
-    caps[at(Key::right)] = {0x4D, 0, 0};
+    caps[at(Key::up)] = {scan_up, 0, 0};
+    caps[at(Key::down)] = {scan_down, 0, 0};
+    caps[at(Key::left)] = {scan_left, 0, 0};
+    caps[at(Key::right)] = {scan_right, 0, 0};
     // The keypad in three rows of three above 0 and the point: 7 8 9 from 47h,
     // 4 5 6 from 4Bh, 1 2 3 from 4Fh.
     constexpr std::uint8_t pad_scans[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};

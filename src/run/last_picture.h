@@ -3,6 +3,8 @@
 // told whether the screen as it stands was ever shown: a program that draws,
 // prints or switches modes and returns before the next retrace would
 // otherwise leave its last words in no picture.
+#include <cstdint>
+
 #include "monitor/frame_change.h"
 #include "pc/machine.h"
 
@@ -26,6 +28,9 @@ public:
     bool screen_unseen();
 
 private:
+    // The card as it stands, scanned out as retrace `retrace`, against the last picture.
+    bool changed_since_seen(std::uint64_t retrace);
+
     pc::Machine& machine_;
     host::FrameChange change_;
 };

@@ -12,11 +12,9 @@ namespace drowsmere {
 TransitionPacing transition_pacing = {0, 0};
 
 namespace {
+
 // Pacing is a program's choice; the next run starts unpaced.
 const pc::LoadTimeValue transition_pacing_at_load{transition_pacing};
-}  // namespace
-
-namespace {
 
 // Counts units of work and waits for a retrace after every `per_wait` of them.
 class Pacer {

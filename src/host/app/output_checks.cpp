@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <vector>
 
 #include "host/base/output_file.h"
 #include "host/capture/capture.h"
@@ -38,14 +39,16 @@ std::string check_frames(const std::filesystem::path& folder) {
     return {};
 }
 
-}  // namespace
-
+// The files the program reads from its folder (the show's picture, the
+// tour's sprites): no output may be one of them.
 std::vector<std::filesystem::path> program_inputs(const Options& options) {
     std::vector<std::filesystem::path> inputs = {(options.dos_dir / "eye.dat").lexically_normal(),
                                                  (options.dos_dir / "sprites.pcx").lexically_normal()};
     if (options.keys_in) inputs.push_back(*options.keys_in);
     return inputs;
 }
+
+}  // namespace
 
 std::string check_outputs(const Options& options) {
     const std::vector<std::filesystem::path> inputs = program_inputs(options);

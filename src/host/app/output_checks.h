@@ -4,15 +4,10 @@
 // with status 2, rather than found out half-way.
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "host/app/options.h"
 
 namespace host {
-
-// The files the program reads from its folder (the show's picture, the
-// tour's sprites): no output may be one of them.
-std::vector<std::filesystem::path> program_inputs(const Options& options);
 
 // Empty when every output can be written as asked; otherwise the one line
 // that says why not.

@@ -72,7 +72,6 @@ bool TerminalOutput::write_now(std::string_view& bytes) {
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
-        written_ += static_cast<std::uint64_t>(n);
     }
     return true;
 }

@@ -4,7 +4,7 @@
 // the queue is empty before it queues the next screenful, so a terminal (or a
 // link) slower than the show costs pictures, never time.
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,7 +31,6 @@ public:
     // Writes `bytes` before anything queued later, waiting for the terminal
     // at most until `deadline`. False if it did not take them all.
     bool write_within(std::string_view bytes, Deadline deadline);
-    std::uint64_t bytes_written() const { return written_; }
 
 private:
     bool write_now(std::string_view& bytes);
@@ -40,7 +39,6 @@ private:
     bool own_ = false;  // fd_ is our own description, non-blocking
     std::string queued_;
     std::size_t sent_ = 0;
-    std::uint64_t written_ = 0;
 };
 
 }  // namespace host

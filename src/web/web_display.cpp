@@ -4,7 +4,6 @@
 
 #include "monitor/frame_image.h"
 #include "pc/machine.h"
-#include "web/page_bridge.h"
 #include "web/web_keys.h"
 
 namespace web {
@@ -20,24 +19,97 @@ constexpr double run_ahead_ms = 50.0;
 // a program that prints without end does not fill the page.
 constexpr std::size_t unseen_output_limit = 2000;
 
+bool is_seek(page::EventKind kind) {
+    return kind == page::EventKind::step || kind == page::EventKind::seek_by || kind == page::EventKind::seek_to;
+}
+
 }  // namespace
 
+std::optional<page::Event> WebDisplay::next_event() {
+    if (held_back_.empty()) return page::next_event();
+    page::Event event = std::move(held_back_.front());
+    held_back_.pop_front();
+    return event;
+}
+
 void WebDisplay::take_events() {
-    while (const auto event = page::next_event()) {
+    // A seek forward takes the events behind it once the show stands there.
+    while (!seeking_to_) {
+        auto event = next_event();
+        if (!event) break;
         switch (event->kind) {
             case page::EventKind::key:
-            case page::EventKind::key_up:
-                if (machine_)
-                    deliver_key(machine_->keyboard(), event->code, event->modifiers, event->kind == page::EventKind::key);
+            case page::EventKind::key_up: take_key(*event); break;
+            case page::EventKind::pause:
+                clock_.pause(PauseReason::person, event->at_ms);
+                serial_ = event->serial;
+                tell_held_ = true;
                 break;
-            case page::EventKind::pause: clock_.pause(PauseReason::person, event->at_ms); break;
             case page::EventKind::resume: clock_.resume(PauseReason::person, event->at_ms); break;
             case page::EventKind::hidden: clock_.pause(PauseReason::background, event->at_ms); break;
             case page::EventKind::visible: clock_.resume(PauseReason::background, event->at_ms); break;
-            case page::EventKind::step: clock_.step(); break;
+            case page::EventKind::step:
+            case page::EventKind::seek_by:
+            case page::EventKind::seek_to: take_seek(std::move(*event)); break;
             case page::EventKind::stop: pc::request_stop(0); break;
         }
     }
+    if (tell_held_ && clock_.paused() && !seeking_to_) tell_where_held();
+}
+
+void WebDisplay::take_key(const page::Event& event) {
+    if (!machine_) return;
+    const bool pressed = event.kind == page::EventKind::key;
+    // A key typed after going back is a new course for the run: the keys it
+    // had from here on are gone, and so is how far they took it.
+    if (pressed && keystroke_for(event.code, event.modifiers)) {
+        script_.drop_rest();
+        furthest_ = std::min(furthest_, machine_->retraces_shown());
+    }
+    deliver_key(machine_->keyboard(), event.code, event.modifiers, pressed);
+}
+
+void WebDisplay::take_seek(page::Event event) {
+    if (!clock_.paused() || !machine_) return;
+    std::uint64_t target = clock_.reached_retrace(page::now_ms());
+    // Seeks queued one behind the other (a slider dragged) make one move.
+    for (;;) {
+        target = seek_target(target, event.kind == page::EventKind::seek_to ? SeekKind::to : SeekKind::by,
+                             event.kind == page::EventKind::step ? 1 : event.amount);
+        serial_ = event.serial;
+        tell_held_ = true;
+        auto next = next_event();
+        if (!next) break;
+        if (!is_seek(next->kind)) {
+            held_back_.push_front(std::move(*next));
+            break;
+        }
+        event = std::move(*next);
+    }
+    go_to(target);
+}
+
+void WebDisplay::go_to(std::uint64_t target) {
+    clock_.stand_at(target);
+    // The retrace being scanned out now, whose picture is not yet shown.
+    const std::uint64_t in_hand = machine_->retraces_shown();
+    // Every retrace between the picture on the page and this one showed the
+    // same picture, so the show can stand at any of them as it is.
+    if (target >= on_the_page_ && target < in_hand) return;
+    seeking_to_ = target;
+    if (target >= in_hand) return;
+    script_ = KeyScript(keys_of_the_run(machine_->keyboard().log(), script_));
+    change_ = {};
+    last_change_ = 0;
+    unseen_output_.clear();
+    machine_ = nullptr;
+    throw GoingBack{};
+}
+
+void WebDisplay::tell_where_held() {
+    tell_held_ = false;
+    const std::uint64_t at = clock_.reached_retrace(page::now_ms());
+    page::held(at, std::max(furthest_, at), serial_);
 }
 
 void WebDisplay::wait_until(pc::Time t) {
@@ -54,16 +126,39 @@ void WebDisplay::wait_until(pc::Time t) {
 }
 
 void WebDisplay::scan_out(const pc::ScanOut& frame) {
+    // The keys of the run had again, each at the retrace it first came at.
+    if (machine_) {
+        for (const pc::KeyEvent& key : script_.take_due(frame.retrace)) {
+            if (key.down)
+                machine_->keyboard().press({key.scan_code, key.ascii});
+            else
+                machine_->keyboard().release(key.scan_code);
+        }
+    }
+    furthest_ = std::max(furthest_, frame.retrace);
     const bool changed = change_.changed(frame);
-    const bool near = !clock_.paused() && clock_.due_ms(frame.time) - page::now_ms() <= run_ahead_ms;
-    if (changed || !near) wait_until(frame.time);
-    if (changed) present(frame);
+    if (changed) last_change_ = frame.retrace;
+    if (!seeking_to_) {
+        const bool near = !clock_.paused() && clock_.due_ms(frame.time) - page::now_ms() <= run_ahead_ms;
+        if (changed || !near) wait_until(frame.time);
+    }
+    if (seeking_to_) {
+        // On the way to a seek's retrace nothing is shown, and no time waited.
+        if (frame.retrace < *seeking_to_) return;
+        seeking_to_.reset();
+        present(frame, last_change_);
+        tell_where_held();
+        return;
+    }
+    if (changed) present(frame, frame.retrace);
 }
 
-void WebDisplay::present(const pc::ScanOut& frame) {
+void WebDisplay::present(const pc::ScanOut& frame, std::uint64_t first_shown_at) {
     const host::IndexedImage image = host::frame_image(frame);
     host::rgba_pixels(image, rgba_);
-    page::present(frame.retrace, clock_.due_ms(frame.time), image.width, image.height, rgba_);
+    on_the_page_ = first_shown_at;
+    page::present(first_shown_at, clock_.due_ms(pc::timeline::retrace_start(first_shown_at)), image.width, image.height,
+                  rgba_);
 }
 
 void WebDisplay::console_output(std::string_view text, bool seen) {

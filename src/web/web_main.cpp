@@ -2,15 +2,16 @@
 // "toolkit-tour" the tour. The page hands over the picture file the program
 // reads; it is served to the program from memory, as from a RAM disk. A
 // file that is no picture the show can play is refused before the PC boots.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/machine.h"
-#include "pc/video_card.h"
-#include "run/run_to_end.h"
 #include "show/show.h"
 #include "tour/tour.h"
 #include "web/page_bridge.h"
+#include "web/page_run.h"
 #include "web/picture_check.h"
 #include "web/web_display.h"
 
@@ -37,27 +38,19 @@ int main(int argc, char** argv) {
     const PageProgram* chosen = &programs[0];
     for (const auto& other : programs)
         if (argc > 1 && std::string_view(argv[1]) == other.program.name) chosen = &other;
-    pc::MachineConfig config;
-    config.current_directory = "/";
-    pc::Machine machine(config);
-    if (auto picture = web::page::picture_file()) {
+    std::optional<std::vector<std::uint8_t>> picture = web::page::picture_file();
+    if (picture) {
         if (const std::string problem = web::picture_problem(*picture); !problem.empty()) {
             web::page::picture_refused(problem);
             return 0;
         }
-        machine.files().mount_in_memory(chosen->picture, std::move(*picture));
     }
     web::page::picture_accepted();
     web::WebDisplay display(web::page::now_ms());
-    machine.attach(display);
-    machine.set_console_sink([&](std::string_view text) {
-        display.console_output(text, machine.video().mode() == pc::mode_text_80x25);
-    });
-    pc::Boot boot(machine);
-    try {
-        run::run_to_end(machine, chosen->program);
-    } catch (const pc::ProgramStopped&) {
-        display.abandon();
-    }
+    pc::MachineConfig config;
+    config.current_directory = "/";
+    web::run_on_page(chosen->program, config, [&](pc::Machine& machine) {
+        if (picture) machine.files().mount_in_memory(chosen->picture, *picture);
+    }, display);
     return 0;
 }

@@ -177,6 +177,8 @@ void present(std::uint64_t retrace, double due_ms, int, int, std::span<const std
     fake_page->presented.push_back({retrace, due_ms, fake_page->now});
 }
 
+void held(std::uint64_t, std::uint64_t, std::uint32_t) {}
+
 void ended(std::optional<int> status, std::string_view unseen_output) {
     fake_page->ended = status;
     fake_page->unseen_output = unseen_output;

@@ -193,6 +193,10 @@ def check_page_keys(tab, tools, server, export, work):
     check_screen(tab, "back from full screen")
 
 
+# What a key does while paused, after the retrace and time.
+PAUSED_ACT = " · F10, → or Step: one retrace on · ←: one back · PgUp PgDn: a second · Home: the start"
+
+
 def check_pause(tab, server, export):
     tab.navigate(server.address)
     wait_for_pictures(tab, 8, 3.0)
@@ -205,7 +209,7 @@ def check_pause(tab, server, export):
         fail("pictures were drawn while the show was paused")
     if not state.startswith("paused at retrace "):
         fail(f"the page says {state!r} while paused")
-    if hint_line(tab)[1] != " · F10 or Step: one retrace on":
+    if hint_line(tab)[1] != PAUSED_ACT:
         fail(f"while paused the page says {hint_line(tab)!r}")
     check_steps(tab, export, [lambda: tab.key("F10", "F10", 121)] * 8, "F10")
     tab.key("Pause", "Pause", 19)

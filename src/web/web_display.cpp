@@ -64,7 +64,9 @@ void WebDisplay::take_key(const page::Event& event) {
     // had from here on are gone, and so is how far they took it.
     if (pressed && keystroke_for(event.code, event.modifiers)) {
         script_.drop_rest();
-        furthest_ = std::min(furthest_, machine_->retraces_shown());
+        // The retrace in hand has not been reached: the key arrives at it.
+        furthest_ = std::min(furthest_, machine_->retraces_shown() - 1);
+        tell_held_ = true;
     }
     deliver_key(machine_->keyboard(), event.code, event.modifiers, pressed);
 }
@@ -135,13 +137,15 @@ void WebDisplay::scan_out(const pc::ScanOut& frame) {
                 machine_->keyboard().release(key.scan_code);
         }
     }
-    furthest_ = std::max(furthest_, frame.retrace);
+    // The retrace before this one has been passed; this one is, once waited for.
+    furthest_ = std::max(furthest_, frame.retrace - 1);
     const bool changed = change_.changed(frame);
     if (changed) last_change_ = frame.retrace;
     if (!seeking_to_) {
         const bool near = !clock_.paused() && clock_.due_ms(frame.time) - page::now_ms() <= run_ahead_ms;
         if (changed || !near) wait_until(frame.time);
     }
+    furthest_ = std::max(furthest_, frame.retrace);
     if (seeking_to_) {
         // On the way to a seek's retrace nothing is shown, and no time waited.
         if (frame.retrace < *seeking_to_) return;

@@ -463,6 +463,81 @@ def check_key_after_going_back(tab, server, export, command, work):
         fail(f"after the key the page ends on retrace {retrace}, not on the replay's last picture")
 
 
+RETRACE_SECONDS = 800 * 449 / 25_175_000
+RUNNING_HINT = "F11 full screen · F12 screenshot · Pause: hold"
+
+# The hint's box and the picture's, in CSS pixels.
+HINT_PLACE = """(() => {
+  const hint = document.getElementById('osd').getBoundingClientRect();
+  const screen = document.getElementById('screen').getBoundingClientRect();
+  const area = document.getElementById('area').getBoundingClientRect();
+  const lines = Math.round(hint.height / parseFloat(getComputedStyle(document.getElementById('osd')).lineHeight));
+  return {hint: [hint.left, hint.top, hint.right, hint.bottom], screen: [screen.left, screen.top, screen.right, screen.bottom],
+          below: area.bottom, lines};
+})()"""
+
+
+def check_hint_placed(tab, what):
+    """The hint lies within the picture's width, over the picture or in the
+    bar below it, above whatever comes under the picture's area."""
+    place = tab.evaluate(HINT_PLACE)
+    (left, top, right, bottom), (s_left, s_top, s_right, s_bottom) = place["hint"], place["screen"]
+    over = s_top <= top and bottom <= s_bottom
+    under = s_bottom <= top and bottom <= place["below"]
+    if not (s_left <= left and right <= s_right and (over or under)):
+        fail(f"{what}: the hint {place['hint']} is neither over the picture {place['screen']} nor under it")
+    return place
+
+
+def paused_hint_first_line(retrace):
+    seconds = retrace * RETRACE_SECONDS
+    minutes = int(seconds // 60)
+    return f"Paused at {minutes}:{seconds - 60 * minutes:05.2f} (retrace {retrace})"
+
+
+def check_hints(tab, server, export):
+    """The hint over the picture's corner: the keys as the show starts, the
+    retrace and time while paused, the end; held a few seconds, then gone;
+    never in the canvas's own pixels."""
+    tab.navigate(server.address)
+    if not wait_for_pictures(tab, 1, 2.0):
+        fail("no picture for the hints")
+        return
+    shown = hint_over_picture(tab)
+    if shown != RUNNING_HINT:
+        fail(f"as the show starts the hint over the picture is {shown!r}")
+    check_hint_placed(tab, "the starting hint")
+    check_screen(tab, "the picture under the starting hint")
+    wait_for_pictures(tab, 8, 3.0)
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.settled", 2.0):
+        fail("the paused show never said where it stands")
+        return
+    settled = time.monotonic()
+    at = tab.evaluate("drowsmere.at")
+    shown = hint_over_picture(tab) or ""
+    lines = shown.split("\n")
+    if lines[0] != paused_hint_first_line(at) or len(lines) != 2 or not lines[1].startswith("Pause: go on"):
+        fail(f"paused at retrace {at} the hint over the picture is {shown!r}")
+    check_screen(tab, "the picture under the paused hint")
+    time.sleep(max(0.0, settled + 2.5 - time.monotonic()))
+    if hint_over_picture(tab) is None:
+        fail("the paused hint was gone within 2.5 s")
+    gone = tab.wait_for("document.getElementById('osd').hidden", 3.0)
+    after = time.monotonic() - settled
+    if not gone or after < 3.5:
+        fail(f"the paused hint was not gone after its fade (at {after:.1f} s)")
+    tab.key("Pause", "Pause", 19)
+    if hint_over_picture(tab) != RUNNING_HINT:
+        fail(f"going on, the hint over the picture is {hint_over_picture(tab)!r}")
+    tab.key("KeyQ", "q", 81)
+    if not tab.wait_for("drowsmere.ended", 10):
+        fail("the show did not end after a key")
+        return
+    if hint_over_picture(tab) != "Ended (status 1)\nPress a key or tap to play it again":
+        fail(f"at the end the hint over the picture is {hint_over_picture(tab)!r}")
+
+
 def check_phone(tab, server, export):
     """At 390x844 with touch: the hints and links in sight, buttons to pause,
     step, replay and go full screen, and a tap ends the show as a key does."""
@@ -494,6 +569,12 @@ def check_phone(tab, server, export):
         state, then = hint_line(tab)
         if not state.startswith(f"paused at retrace {held[1]} ") or "one retrace on" not in then:
             fail(f"while paused the page says {state!r}{then!r}")
+        # The paused hint wraps within the picture on the narrow screen.
+        if not (hint_over_picture(tab) or "").startswith("Paused at "):
+            fail(f"paused on a phone the hint over the picture is {hint_over_picture(tab)!r}")
+        elif check_hint_placed(tab, "paused on a phone")["lines"] < 3:
+            fail("paused on a phone the hint's two lines did not wrap within the picture")
+        check_on_the_phone_screen(tab, ["#seek"], "paused on a phone")
 
         step_button = lambda: tap_on(tab, "#step-button")  # noqa: E731
         f10 = lambda: tab.key("F10", "F10", 121)  # noqa: E731
@@ -658,6 +739,7 @@ def main():
             check_show(tab, server, show)
             check_pause(tab, server, show)
             check_page_keys(tab, tools, server, show, work)
+            check_hints(tab, server, show)
             check_seeking(tab, tools, server, show, work)
             check_key_after_going_back(tab, server, show, [drowsmere, "--dir", assets], work)
             check_background(tab, tools, server, show)

@@ -141,6 +141,7 @@
     osd.textContent = text;
     osd.classList.remove('fading');
     osd.hidden = false;
+    placeHint();
     report.hint = text;
     hintTimers = [
       setTimeout(() => osd.classList.add('fading'), HINT_HELD_MS),
@@ -148,12 +149,21 @@
     ];
   }
 
+  // A finger has the buttons and the slider where a desktop has keys. The
+  // buttons show for any screen that cannot hover (page.css); the hint
+  // speaks of them only where a finger is the pointer, since a desktop
+  // with no mouse still has its keys.
+  const touch = matchMedia('(pointer: coarse)');
+
   function pausedHint() {
-    return `Paused at ${time(report.at)} (retrace ${report.at})\n` +
-      'Pause: go on · F10 or \u2192: one retrace · \u2190: one back · PgUp PgDn: a second · Home: the start';
+    return `Paused at ${time(report.at)} (retrace ${report.at})\n` + (touch.matches
+      ? 'Go on: play on · Step: one retrace · the slider: any retrace so far'
+      : 'Pause: go on · F10 or \u2192: one retrace · \u2190: one back · PgUp PgDn: a second · Home: the start');
   }
 
-  function runningHint() { return 'F11 full screen · F12 screenshot · Pause: hold'; }
+  function runningHint() {
+    return touch.matches ? 'A tap is a key for the PC · Pause: hold' : 'F11 full screen · F12 screenshot · Pause: hold';
+  }
 
   function endedHint() {
     const ended = report.status === null ? 'Stopped' : `Ended (status ${report.status})`;
@@ -208,14 +218,18 @@
     drawScreen();
   }
 
-  // The hint keeps to the picture's bottom left corner, within its width.
+  // The hint keeps within the picture's width: in the bar below it where
+  // that has room (a phone held upright), else over its bottom left corner.
   function placeHint() {
-    if (!osd) return;
+    if (!osd || osd.hidden) return;
     const margin = 6;
     const box = screen.getBoundingClientRect(), room = document.getElementById('area').getBoundingClientRect();
     osd.style.left = `${box.left - room.left + margin}px`;
-    osd.style.bottom = `${room.bottom - box.bottom + margin}px`;
     osd.style.maxWidth = `${Math.max(0, box.width - 2 * margin)}px`;
+    osd.style.bottom = `${room.bottom - box.bottom + margin}px`;
+    const below = room.bottom - box.bottom;
+    if (below >= osd.getBoundingClientRect().height + 2 * margin)
+      osd.style.bottom = `${below - margin - osd.getBoundingClientRect().height}px`;
   }
 
   function drawScreen() {

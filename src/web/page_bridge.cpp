@@ -22,6 +22,10 @@ EM_JS(int, page_next_event, (char* code, int code_size, double* at, int* modifie
     return event.kind;
 });
 
+// A timer on the page's side, cut short when the page queues an event, so
+// that a key, a step or a seek while paused is taken at once.
+EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.page.sleep(ms); });
+
 EM_JS(void, page_present, (double retrace, double due, int width, int height, const std::uint8_t* rgba), {
     Module.page.present(retrace, due, width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
 });
@@ -54,7 +58,7 @@ namespace web::page {
 
 double now_ms() { return emscripten_get_now(); }
 
-void sleep_ms(double ms) { emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(ms, 0.0)))); }
+void sleep_ms(double ms) { page_sleep(std::ceil(std::max(ms, 0.0))); }
 
 std::optional<Event> next_event() {
     char code[32];

@@ -1,6 +1,7 @@
 #include "web/page_seek.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace web {
 
@@ -15,6 +16,26 @@ std::span<const pc::KeyEvent> KeyScript::take_due(std::uint64_t retrace) {
     const std::size_t from = given_;
     while (given_ < keys_.size() && keys_[given_].retrace <= retrace) ++given_;
     return std::span(keys_).subspan(from, given_ - from);
+}
+
+void PictureChanges::record(std::uint64_t retrace, bool changed) {
+    if (retrace <= known_until_) return;
+    if (changed) changes_.push_back(retrace);
+    known_until_ = retrace;
+}
+
+bool PictureChanges::changed_at(std::uint64_t retrace) const {
+    return std::binary_search(changes_.begin(), changes_.end(), retrace);
+}
+
+std::uint64_t PictureChanges::last_change_by(std::uint64_t retrace) const {
+    const auto after = std::upper_bound(changes_.begin(), changes_.end(), retrace);
+    return after == changes_.begin() ? 0 : *std::prev(after);
+}
+
+void PictureChanges::forget_after(std::uint64_t retrace) {
+    changes_.erase(std::upper_bound(changes_.begin(), changes_.end(), retrace), changes_.end());
+    known_until_ = std::min(known_until_, retrace);
 }
 
 std::vector<pc::KeyEvent> keys_of_the_run(const pc::KeyLog& so_far, const KeyScript& script) {

@@ -46,6 +46,26 @@ private:
     std::size_t given_ = 0;
 };
 
+// Which retraces showed a new picture, as far as the run has been looked
+// at: a run had again with the same keys shows the same pictures, so on the
+// way to a seek's retrace they need not be compared again.
+class PictureChanges {
+public:
+    // What a look at `retrace` found; retraces already known are left as they are.
+    void record(std::uint64_t retrace, bool changed);
+    // The last retrace whose picture was looked at.
+    std::uint64_t known_until() const { return known_until_; }
+    bool changed_at(std::uint64_t retrace) const;
+    // The retrace whose picture `retrace` shows: the last change at or before it (0 if none).
+    std::uint64_t last_change_by(std::uint64_t retrace) const;
+    // The run takes another course after `retrace`: what it showed later is unknown.
+    void forget_after(std::uint64_t retrace);
+
+private:
+    std::vector<std::uint64_t> changes_;  // ascending
+    std::uint64_t known_until_ = 0;
+};
+
 // Every key of a run about to be had again: those the PC has received so
 // far (`so_far`, its key log) and those the script had still to give it.
 std::vector<pc::KeyEvent> keys_of_the_run(const pc::KeyLog& so_far, const KeyScript& script);

@@ -66,6 +66,7 @@ void WebDisplay::take_key(const page::Event& event) {
         script_.drop_rest();
         // The retrace in hand has not been reached: the key arrives at it.
         furthest_ = std::min(furthest_, machine_->retraces_shown() - 1);
+        changes_.forget_after(machine_->retraces_shown());
         tell_held_ = true;
     }
     deliver_key(machine_->keyboard(), event.code, event.modifiers, pressed);
@@ -99,10 +100,11 @@ void WebDisplay::go_to(std::uint64_t target) {
     // same picture, so the show can stand at any of them as it is.
     if (target >= on_the_page_ && target < in_hand) return;
     seeking_to_ = target;
+    // The pictures past the one in hand need no look where they are known.
+    change_primed_ = changes_.known_until() <= in_hand;
     if (target >= in_hand) return;
+    change_primed_ = false;
     script_ = KeyScript(keys_of_the_run(machine_->keyboard().log(), script_));
-    change_ = {};
-    last_change_ = 0;
     unseen_output_.clear();
     machine_ = nullptr;
     throw GoingBack{};
@@ -139,8 +141,7 @@ void WebDisplay::scan_out(const pc::ScanOut& frame) {
     }
     // The retrace before this one has been passed; this one is, once waited for.
     furthest_ = std::max(furthest_, frame.retrace - 1);
-    const bool changed = change_.changed(frame);
-    if (changed) last_change_ = frame.retrace;
+    const bool changed = frame_changed(frame);
     if (!seeking_to_) {
         const bool near = !clock_.paused() && clock_.due_ms(frame.time) - page::now_ms() <= run_ahead_ms;
         if (changed || !near) wait_until(frame.time);
@@ -150,11 +151,29 @@ void WebDisplay::scan_out(const pc::ScanOut& frame) {
         // On the way to a seek's retrace nothing is shown, and no time waited.
         if (frame.retrace < *seeking_to_) return;
         seeking_to_.reset();
-        present(frame, last_change_);
+        present(frame, changes_.last_change_by(frame.retrace));
         tell_where_held();
         return;
     }
     if (changed) present(frame, frame.retrace);
+}
+
+bool WebDisplay::frame_changed(const pc::ScanOut& frame) {
+    if (!change_primed_) {
+        // On the way to a seek's retrace, the pictures the run showed before
+        // are known; from the retrace wanted, or from where that knowledge
+        // ends, each is looked at again.
+        // (A seek unprimes it only when what lies ahead is known, so this
+        // retrace is.)
+        if (seeking_to_ && frame.retrace < std::min(*seeking_to_, changes_.known_until())) return false;
+        change_ = {};
+        change_primed_ = true;
+        change_.changed(frame);
+        return changes_.changed_at(frame.retrace);
+    }
+    const bool changed = change_.changed(frame);
+    changes_.record(frame.retrace, changed);
+    return changed;
 }
 
 void WebDisplay::present(const pc::ScanOut& frame, std::uint64_t first_shown_at) {

@@ -51,6 +51,7 @@ private:
     void take_seek(page::Event event);
     void go_to(std::uint64_t target);
     void tell_where_held();
+    bool frame_changed(const pc::ScanOut& frame);
     void wait_until(pc::Time t);
     void present(const pc::ScanOut& frame, std::uint64_t first_shown_at);
 
@@ -69,9 +70,12 @@ private:
     std::uint64_t furthest_ = 0;
     // While moving to a retrace: the one where the show stops and is shown.
     std::optional<std::uint64_t> seeking_to_;
-    // The last retrace that showed a new picture, and the one on the page.
-    std::uint64_t last_change_ = 0;
+    // Where the run showed new pictures, and the retrace of the one on the page.
+    PictureChanges changes_;
     std::uint64_t on_the_page_ = 0;
+    // Whether change_ holds the last picture scanned out; on the way to a
+    // seek's retrace it need not.
+    bool change_primed_ = true;
     // The page's last pause, step or seek, answered once the show holds.
     std::uint32_t serial_ = 0;
     bool tell_held_ = false;

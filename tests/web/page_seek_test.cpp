@@ -76,4 +76,37 @@ TEST(PageSeek, TheRunHadAgainHasTheKeysSoFarThenThoseStillToCome) {
     EXPECT_EQ(web::keys_of_the_run(so_far, web::KeyScript{}), so_far.events);
 }
 
+TEST(PageSeek, PictureChangesKnowTheLastChangeByAnyRetraceLookedAt) {
+    web::PictureChanges changes;
+    EXPECT_EQ(changes.known_until(), 0u);
+    for (std::uint64_t retrace = 1; retrace <= 12; ++retrace) changes.record(retrace, retrace % 4 == 1);  // 1, 5, 9
+    EXPECT_EQ(changes.known_until(), 12u);
+    struct Case {
+        std::uint64_t retrace, shows;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4, 1}, Case{5, 5}, Case{8, 5}, Case{9, 9}, Case{12, 9}})
+        EXPECT_EQ(changes.last_change_by(c.retrace), c.shows) << c.retrace;
+    EXPECT_TRUE(changes.changed_at(5));
+    EXPECT_FALSE(changes.changed_at(6));
+    // Looked at again on a run had again, a retrace keeps what was known.
+    changes.record(6, true);
+    changes.record(9, false);
+    EXPECT_EQ(changes.last_change_by(8), 5u);
+    EXPECT_EQ(changes.last_change_by(10), 9u);
+}
+
+TEST(PageSeek, PictureChangesForgetWhatCameAfterANewCourse) {
+    web::PictureChanges changes;
+    for (std::uint64_t retrace = 1; retrace <= 12; ++retrace) changes.record(retrace, retrace % 4 == 1);  // 1, 5, 9
+    changes.forget_after(7);
+    EXPECT_EQ(changes.known_until(), 7u);
+    EXPECT_FALSE(changes.changed_at(9));
+    changes.record(8, true);
+    changes.record(9, false);
+    EXPECT_EQ(changes.last_change_by(12), 8u);
+    changes.forget_after(100);  // beyond what is known: nothing is forgotten
+    EXPECT_EQ(changes.known_until(), 9u);
+    EXPECT_EQ(changes.last_change_by(9), 8u);
+}
+
 }  // namespace

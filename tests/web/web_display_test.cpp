@@ -281,6 +281,38 @@ TEST(WebDisplayGoingBack, ShowsThePictureOfTheRetraceWantedAndThenPlaysOnAsBefor
     EXPECT_EQ(pictures_after(page, answer_to(page, 5).presented), pictures_after_retrace(plain, 157));
 }
 
+TEST(WebDisplayGoingBack, SeeksPastWhereTheShowHasBeenAndBackShowTheirRetracesPictures) {
+    const FakePage plain = play_on_page({});
+    const FakePage page = play_on_page({
+        page_event(EventKind::pause, 1000, 0, 1),
+        page_event(EventKind::seek_by, 1100, 300, 2),
+        page_event(EventKind::seek_by, 1200, 1, 3),
+        page_event(EventKind::seek_by, 1300, -2, 4),
+        page_event(EventKind::seek_by, 1400, -250, 5),
+        page_event(EventKind::seek_by, 1500, 251, 6),
+        page_event(EventKind::resume, 1600),
+    });
+    const std::uint64_t paused_at = answer_to(page, 1).retrace;
+    std::uint64_t reached = paused_at;
+    struct Expected {
+        std::uint32_t serial;
+        std::uint64_t retrace;
+    };
+    for (const Expected& seek : {Expected{2, paused_at + 300}, Expected{3, paused_at + 301},
+                                 Expected{4, paused_at + 299}, Expected{5, paused_at + 49},
+                                 Expected{6, paused_at + 300}}) {
+        const Held& held = answer_to(page, seek.serial);
+        EXPECT_EQ(held.retrace, seek.retrace) << seek.serial;
+        reached = std::max(reached, seek.retrace);
+        EXPECT_GE(held.furthest, reached) << seek.serial;
+        ASSERT_GT(held.presented, 0u);
+        const Presented& shown = page.presented[held.presented - 1];
+        EXPECT_EQ(shown.retrace, picture_at(plain, seek.retrace).retrace) << "at retrace " << seek.retrace;
+        EXPECT_EQ(shown.picture, picture_at(plain, seek.retrace).picture) << "at retrace " << seek.retrace;
+    }
+    EXPECT_EQ(pictures_after(page, answer_to(page, 6).presented), pictures_after_retrace(plain, paused_at + 300));
+}
+
 TEST(WebDisplayGoingBack, TheKeysBeforeTheRetraceWantedAreGivenAgainAtTheirRetraces) {
     const FakePage plain = play_on_page({});
     const FakePage keyed = play_on_page({page_event(EventKind::key, 1500, 0, 0, "Space")});

@@ -686,6 +686,17 @@ def check_tour(tab, server, export):
         fail("the tour's page shows no picture")
         return
     check_same_as_export(tab, export, "the tour")
+    # The tour is had again from its start as the show is.
+    if not tab.wait_for("drowsmere.retrace >= 120", 5.0):
+        fail("the tour did not reach retrace 120")
+        return
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.settled", 2.0):
+        fail("the paused tour never said where it stands")
+        return
+    start = tab.evaluate("drowsmere.at")
+    check_seek(tab, export, lambda: tab.key("PageUp", "PageUp", 33), start - 70, "Page Up in the tour")
+    check_seek(tab, export, lambda: tab.key("ArrowLeft", "ArrowLeft", 37), start - 71, "Left in the tour")
 
 
 def check_quiet_and_local(tools, server):

@@ -260,13 +260,27 @@
 
   function pageFor(bytes) {
     const queue = [];
+    let wake = null;  // ends the program's sleep early
     const page = {
       picture: bytes,
       nextEvent: () => queue.shift(),
       send(kind, extra) {
         const at = performance.now();
         queue.push({kind, at, ...extra});
+        if (wake) wake();
         return at;
+      },
+      // The program waits here for `ms`, or until an event is queued.
+      sleep(ms) {
+        return new Promise((resolve) => {
+          const done = () => {
+            clearTimeout(timer);
+            wake = null;
+            resolve();
+          };
+          const timer = setTimeout(done, ms);
+          wake = done;
+        });
       },
       accepted() {
         if (current) current.send(STOP);

@@ -63,6 +63,14 @@ void WebDisplay::take_key(const page::Event& event) {
     // A key typed after going back is a new course for the run: the keys it
     // had from here on are gone, and so is how far they took it.
     if (pressed && keystroke_for(event.code, event.modifiers)) {
+        // Typed while paused, a key comes at the retrace after the one the
+        // show stands at. A machine that ran on past it, through pictures
+        // that were all the same, has that stretch again first.
+        const std::uint64_t standing = clock_.reached_retrace(page::now_ms());
+        if (clock_.paused() && machine_->retraces_shown() > standing + 1) {
+            held_back_.push_front(event);
+            go_back_to(standing);
+        }
         script_.drop_rest();
         // The retrace in hand has not been reached: the key arrives at it.
         furthest_ = std::min(furthest_, machine_->retraces_shown() - 1);
@@ -99,10 +107,15 @@ void WebDisplay::go_to(std::uint64_t target) {
     // Every retrace between the picture on the page and this one showed the
     // same picture, so the show can stand at any of them as it is.
     if (target >= on_the_page_ && target < in_hand) return;
+    if (target < in_hand) go_back_to(target);
     seeking_to_ = target;
     // The pictures past the one in hand need no look where they are known.
     change_primed_ = changes_.known_until() <= in_hand;
-    if (target >= in_hand) return;
+}
+
+void WebDisplay::go_back_to(std::uint64_t target) {
+    clock_.stand_at(target);
+    seeking_to_ = target;
     change_primed_ = false;
     script_ = KeyScript(keys_of_the_run(machine_->keyboard().log(), script_));
     unseen_output_.clear();

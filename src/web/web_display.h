@@ -50,6 +50,7 @@ private:
     void take_key(const page::Event& event);
     void take_seek(page::Event event);
     void go_to(std::uint64_t target);
+    [[noreturn]] void go_back_to(std::uint64_t target);
     void tell_where_held();
     bool frame_changed(const pc::ScanOut& frame);
     void wait_until(pc::Time t);

@@ -362,6 +362,23 @@ TEST(WebDisplayGoingBack, AKeyAfterGoingBackArrivesAtTheNextRetraceAndTheOldCour
     EXPECT_EQ(*page.ended, 1);
 }
 
+TEST(WebDisplayGoingBack, AKeyTypedWhilePausedComesAtTheRetraceAfterTheOneShown) {
+    // Retraces 457 to 465 show the same picture, so the machine runs on
+    // ahead of the page's clock there; paused in the midst, a key still
+    // comes at the retrace after the one the show stands at.
+    const FakePage page = play_on_page({
+        page_event(EventKind::pause, 458.5 * retrace_ms, 0, 1),
+        page_event(EventKind::key, 458.5 * retrace_ms + 200, 0, 0, "Space"),
+        page_event(EventKind::resume, 458.5 * retrace_ms + 300),
+    });
+    const std::uint64_t standing = answer_to(page, 1).retrace;
+    EXPECT_EQ(standing, 458u);
+    ASSERT_FALSE(page.keys.events.empty());
+    EXPECT_EQ(page.keys.events.front(), (pc::KeyEvent{standing + 1, true, pc::scan_space, ' '}));
+    ASSERT_TRUE(page.ended.has_value());
+    EXPECT_EQ(*page.ended, 1);
+}
+
 TEST(WebDisplayGoingBack, SeeksWhileTheShowPlaysDoNothing) {
     const FakePage plain = play_on_page({});
     const FakePage page = play_on_page({page_event(EventKind::seek_by, 2000, -50, 1),

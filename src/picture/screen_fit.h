@@ -11,9 +11,13 @@ inline constexpr int screen_width = 320;
 inline constexpr int screen_height = 200;
 
 enum class Fit {
-    crop,  // fills the screen; what does not fit 4:3 is cut off evenly on both sides
+    crop,  // fills the screen; what does not fit 4:3 is cut off
     pad,   // shows the whole picture, with black bars where it is not 4:3
 };
+
+// Which part a crop keeps of a picture taller than 4:3: a portrait's face is
+// usually near its top. A picture wider than 4:3 always loses both sides evenly.
+enum class Focus { top, centre, bottom };
 
 // The part of the source used and where it lands on the screen.
 struct FitGeometry {
@@ -21,7 +25,7 @@ struct FitGeometry {
     int screen_x = 0, screen_y = 0, screen_width = 0, screen_height = 0;
 };
 
-FitGeometry fit_geometry(int width, int height, Fit fit);
+FitGeometry fit_geometry(int width, int height, Fit fit, Focus focus = Focus::centre);
 
 // The fewest eighths of its size (1 to 8) a picture of width x height may be
 // decoded at (each side rounded up, as libjpeg's scaled decoding does) and
@@ -33,6 +37,6 @@ FitGeometry fit_geometry(int width, int height, Fit fit);
 int decode_eighths(int width, int height);
 
 // Always 320x200. Throws BadPicture if the resampler cannot be set up.
-RgbImage fit_to_screen(const RgbImage& source, Fit fit);
+RgbImage fit_to_screen(const RgbImage& source, Fit fit, Focus focus = Focus::centre);
 
 }  // namespace drowsmere::picture

@@ -72,13 +72,14 @@ FitGeometry fit_geometry(int width, int height, Fit fit, Focus focus) {
 }
 
 int decode_eighths(int width, int height) {
-    const auto holds_twice_the_screen = [](int w, int h, Fit fit) {
+    const auto holds_enough = [](int w, int h, Fit fit) {
         const FitGeometry g = fit_geometry(w, h, fit);
-        return g.source_width >= 2 * g.screen_width && g.source_height >= 2 * g.screen_height;
+        return g.source_width >= least_reduction * g.screen_width &&
+               g.source_height >= least_reduction * g.screen_height;
     };
-    for (int eighths = 1; eighths < 8; ++eighths) {
+    for (int eighths = 1; eighths < 8; eighths *= 2) {
         const int w = (width * eighths + 7) / 8, h = (height * eighths + 7) / 8;
-        if (holds_twice_the_screen(w, h, Fit::crop) && holds_twice_the_screen(w, h, Fit::pad)) return eighths;
+        if (holds_enough(w, h, Fit::crop) && holds_enough(w, h, Fit::pad)) return eighths;
     }
     return 8;
 }

@@ -27,13 +27,17 @@ struct FitGeometry {
 
 FitGeometry fit_geometry(int width, int height, Fit fit, Focus focus = Focus::centre);
 
-// The fewest eighths of its size (1 to 8) a picture of width x height may be
-// decoded at (each side rounded up, as libjpeg's scaled decoding does) and
-// still hold, in the part either fit uses, at least twice the screen's
-// pixels across and down: the resampler then always reduces by 2:1 or more,
-// and its filter, not the decoder's coarser one, decides what fine detail
-// survives. Either fit, so the decoder need not know which is chosen: crop
-// always needs as much as pad or more.
+// The fewest eighths of its size a picture of width x height may be decoded
+// at (1, 2, 4 or 8; each side rounded up, as libjpeg's scaled decoding does)
+// and still hold, in the part either fit uses, least_reduction times the
+// screen's pixels across and down. A scaled decoding drops each 8x8 block's
+// finer frequencies on its own, a cruder filter than the resampler's: left
+// to do most of the reduction it lets fine texture (fur) alias, and its
+// scales of 3, 5, 6 and 7 eighths measure worse still than the halvings on
+// either side. So the resampler always does the last 4:1 or more. Either
+// fit, so the decoder need not know which is chosen: crop always needs as
+// much as pad or more.
+inline constexpr int least_reduction = 4;
 int decode_eighths(int width, int height);
 
 // Always 320x200. Throws BadPicture if the resampler cannot be set up.

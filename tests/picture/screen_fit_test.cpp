@@ -23,6 +23,7 @@ struct GeometryCase {
     int width, height;
     Fit fit;
     FitGeometry want;
+    picture::Focus focus = picture::Focus::centre;
 };
 
 TEST(ScreenFit, GeometryKeepsTheSeenShape) {
@@ -40,10 +41,16 @@ TEST(ScreenFit, GeometryKeepsTheSeenShape) {
         // Extremes keep at least one pixel.
         {10000, 1, Fit::pad, {0, 0, 10000, 1, 0, 99, 320, 1}},
         {1, 10000, Fit::crop, {0, 4999, 1, 1, 0, 0, 320, 200}},
+        // A tall picture's 360 rows from its top or its bottom (800 - 360).
+        {480, 800, Fit::crop, {0, 0, 480, 360, 0, 0, 320, 200}, picture::Focus::top},
+        {480, 800, Fit::crop, {0, 440, 480, 360, 0, 0, 320, 200}, picture::Focus::bottom},
+        // A wide one loses both sides evenly, whatever the focus.
+        {800, 480, Fit::crop, {80, 0, 640, 480, 0, 0, 320, 200}, picture::Focus::top},
+        {800, 480, Fit::crop, {80, 0, 640, 480, 0, 0, 320, 200}, picture::Focus::bottom},
     };
     for (const GeometryCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const FitGeometry g = picture::fit_geometry(c.width, c.height, c.fit);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " focus " + std::to_string(static_cast<int>(c.focus)));
+        const FitGeometry g = picture::fit_geometry(c.width, c.height, c.fit, c.focus);
         EXPECT_EQ(g.source_x, c.want.source_x);
         EXPECT_EQ(g.source_y, c.want.source_y);
         EXPECT_EQ(g.source_width, c.want.source_width);

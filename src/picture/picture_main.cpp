@@ -37,7 +37,8 @@ int fail(const std::string& line, int status) {
 std::string tone_choice_line(const std::string& output, const picture::ToneChoice& chosen) {
     char why[160];
     if (chosen.tone == picture::Tone::colour)
-        std::snprintf(why, sizeof why, "in colour: its hues drift %.1f in %d brightening steps, at most %g (--tone chooses another)",
+        std::snprintf(why, sizeof why,
+                      "in colour: its hues drift %.1f in %d brightening steps, at most %g (--tone chooses another)",
                       chosen.colour_drift, picture::drift_steps, picture::most_colour_drift);
     else
         std::snprintf(why, sizeof why,

@@ -32,11 +32,12 @@ FitGeometry fit_geometry(int width, int height, Fit fit, Focus focus = Focus::ce
 // and still hold, in the part either fit uses, least_reduction times the
 // screen's pixels across and down. A scaled decoding drops each 8x8 block's
 // finer frequencies on its own, a cruder filter than the resampler's: left
-// to do most of the reduction it lets fine texture (fur) alias, and its
-// scales of 3, 5, 6 and 7 eighths measure worse still than the halvings on
-// either side. So the resampler always does the last 4:1 or more. Either
-// fit, so the decoder need not know which is chosen: crop always needs as
-// much as pad or more.
+// to do most of the reduction it blurs and aliases fine texture (a cat's
+// fur: 0.3 dB at the least scale holding twice the screen, 0.2 dB still at
+// 3/8, which holds four times it; the halving above is as good as a
+// full-size decode). So the resampler always does the last 4:1 or more.
+// Either fit, so the decoder need not know which is chosen: crop always
+// needs as much as pad or more.
 inline constexpr int least_reduction = 4;
 int decode_eighths(int width, int height);
 

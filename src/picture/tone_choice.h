@@ -21,7 +21,7 @@ inline constexpr int drift_steps = 4;
 // In CIE a*b* units. Measured on photos: a palette with no hue at all (the
 // gray ramp) drifts 2.2, the DAC's own single steps; the own tone 2.3 to
 // 3.2; colour 11 to 22 on colourful photos, where the hues are seen to
-// change, and 4.1 on a nearly black one, where they are not.
+// change, and 4.6 on a nearly black one, where they are not.
 inline constexpr double most_colour_drift = 8.0;
 
 // The mean distance in a*b* between the colour each pixel of the brightened

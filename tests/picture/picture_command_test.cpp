@@ -102,7 +102,8 @@ TEST(PictureCommand, TheToneChosenForTheShowIsSaidAndAToneAskedForIsUsed) {
         std::string says;  // the start of the line after "drowsmere-picture: out.pcx: "; none: nothing said
     };
     const Case cases[] = {
-        {"drifting", drifting, {}, converted(drifting, Tone::own, Target::show), "in tone own: in colour its hues would drift"},
+        {"drifting", drifting, {}, converted(drifting, Tone::own, Target::show),
+         "in tone own: in colour its hues would drift"},
         {"gray", gray, {}, converted(gray, Tone::colour, Target::show), "in colour: its hues drift 0.0 "},
         {"drifting_in_colour", drifting, {"--tone", "colour"}, converted(drifting, Tone::colour, Target::show), ""},
         {"drifting_for_any", drifting, {"--for", "any"}, converted(drifting, Tone::colour, Target::any), ""},
@@ -313,8 +314,9 @@ TEST(PictureCommand, CommandLine) {
               (std::set<std::string>{"in.png", "a.pcx", "b.pcx", "c.pcx", "d.pcx", "e.pcx", "f.pcx"}));
 
     // Which option clashes with which is said, whichever comes first.
-    for (const std::vector<std::string>& clash : {std::vector<std::string>{"--focus", "top", "--fit", "pad", "in.png", "x.pcx"},
-                                                  {"--fit", "pad", "--focus", "top", "in.png", "x.pcx"}}) {
+    const std::vector<std::vector<std::string>> clashes = {{"--focus", "top", "--fit", "pad", "in.png", "x.pcx"},
+                                                           {"--fit", "pad", "--focus", "top", "in.png", "x.pcx"}};
+    for (const std::vector<std::string>& clash : clashes) {
         const CommandOutcome outcome = convert(dir.path(), clash);
         EXPECT_EQ(outcome.err, "drowsmere-picture: --focus chooses the part --fit crop keeps; --fit pad keeps the whole "
                                "picture (see --help)\n");

@@ -49,7 +49,8 @@ TEST(ScreenFit, GeometryKeepsTheSeenShape) {
         {800, 480, Fit::crop, {80, 0, 640, 480, 0, 0, 320, 200}, picture::Focus::bottom},
     };
     for (const GeometryCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " focus " + std::to_string(static_cast<int>(c.focus)));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " focus " +
+                     std::to_string(static_cast<int>(c.focus)));
         const FitGeometry g = picture::fit_geometry(c.width, c.height, c.fit, c.focus);
         EXPECT_EQ(g.source_x, c.want.source_x);
         EXPECT_EQ(g.source_y, c.want.source_y);

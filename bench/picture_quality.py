@@ -118,11 +118,11 @@ def main():
     converter = os.path.join(build, "drowsmere-picture")
     fitter = os.path.join(build, "bench", "fit_for_benchmark")
     show = os.path.join(build, "drowsmere")
-    print("PSNR in dB against the photo resized to 320x200, beside pngquant at 176 colours, 8 bits a")
-    print("component (pngq8) and, as the VGA's DAC, 6 (pngq6, --posterize 2); drift: the mean a*b* distance over rows")
-    print(f"0-139 between each pixel's colour and its colour {DRIFT_STEPS} brightening steps later; brighten:")
-    print("the mean L* of rows 0-139 before and after the show's 32 frames, and whether it rose at")
-    print("every frame. * the tone chosen without --tone.")
+    print("PSNR in dB against the photo resized to 320x200, beside pngquant at 176 colours, 8 bits")
+    print("a component (pngq8) and, as the VGA's DAC, 6 (pngq6, --posterize 2); drift: the mean a*b*")
+    print(f"distance over rows 0-139 between each pixel's colour and its colour {DRIFT_STEPS} brightening")
+    print("steps later; brighten: the mean L* of rows 0-139 before and after the show's 32 frames,")
+    print("and whether it rose at every frame. * the tone chosen without --tone.")
     print(f"{'photo':22s}  {'tone':12s} {'ours':>6s}  {'pngq8':>6s}  {'diff':>6s}  {'pngq6':>6s}  {'diff':>6s}"
           f"  {'drift':>6s}  brighten")
     worst = worst_dac = 0.0

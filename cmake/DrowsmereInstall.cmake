@@ -122,6 +122,14 @@ drowsmere_man_page(toolkit-tour 6 "a tour of the Drowsmere mode-13h toolkit on a
 install(FILES packaging/drowsmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
 install(FILES packaging/drowsmere.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT programs)
+# Menus that take no SVG take these, rendered from it with librsvg's tool
+# (Debian's librsvg2-bin) and kept beside it; after a change to the SVG:
+#   for size in 48 256; do rsvg-convert --width=$size --height=$size \
+#     --output=packaging/drowsmere-$size.png packaging/drowsmere.svg; done
+foreach(size 48 256)
+  install(FILES packaging/drowsmere-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME drowsmere.png COMPONENT programs)
+endforeach()
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 configure_file(packaging/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz

@@ -6,8 +6,8 @@ built, one page for each. The picture example's page then plays in headless
 Chromium: its picture, converted at build time by the installed native
 converter and fetched from beside the page, is on the canvas as the native
 build's frame export shows it at the same retrace; a key cuts its wait
-short, and it ends with its own status. Without a converter, the build says
-so in one message.
+short, and it ends with its own status; the keys example's page ends on
+Esc. Without a converter, the build says so in one message.
 Usage: own_page_test.py DROWSMERE ASSETS_DIR  (exit 77: skipped)
 The toolkit for the web is the one built beside DROWSMERE, in web/."""
 import os
@@ -134,6 +134,24 @@ def check_plays(tab, server, export):
         fail(f"the page ended at retrace {last}, the untouched export at {natural_end}: the key did not cut it short")
 
 
+def check_keys_page(tab, pages):
+    """The keys example takes keystrokes with read_key: Esc ends it, where
+    untouched it would run for a minute."""
+    server = PageServer(os.path.join(pages, "keys"))
+    try:
+        tab.navigate(server.address)
+        if not tab.wait_for("drowsmere.pictures.length >= 1", 5.0):
+            fail("the keys example's page shows no pictures")
+            return
+        tab.key("Escape", "Escape", 27)
+        if not tab.wait_for("drowsmere.ended", 3.0):
+            fail(f"Esc did not end the keys example (at retrace {tab.evaluate('drowsmere.retrace')})")
+        elif tab.evaluate("drowsmere.status") != 0:
+            fail(f"the keys example ended with status {tab.evaluate('drowsmere.status')}, not 0")
+    finally:
+        server.close()
+
+
 def check_no_converter(binary, work):
     """With the toolkit for the web alone in the prefix and no converter on
     the PATH, the examples still configure, and one warning says what the
@@ -187,6 +205,7 @@ def main():
             tab = tools.open_page()
             check_plays(tab, server, export)
             page_checks.check_quiet_and_local(tools, server)
+            check_keys_page(tab, pages)
         except RuntimeError as error:
             fail(f"the browser: {error}")
         finally:

@@ -47,9 +47,9 @@ string(REPLACE "the toolkit tour" "@DROWSMERE_PAGE_TITLE@" page "${page}")
 string(REPLACE "the tour's" "the program's" page "${page}")
 string(REPLACE "the tour" "the program" page "${page}")
 file(WRITE ${PROJECT_BINARY_DIR}/program_page.html.in "${page}")
-install(FILES ${PROJECT_BINARY_DIR}/program_page.html.in ${CMAKE_CURRENT_SOURCE_DIR}/page/page.js
-              ${CMAKE_CURRENT_SOURCE_DIR}/page/page.css
-        DESTINATION ${cmakedir}/page)
+# With every script and style sheet the pages load.
+file(GLOB page_parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/*.js ${CMAKE_CURRENT_SOURCE_DIR}/page/*.css)
+install(FILES ${PROJECT_BINARY_DIR}/program_page.html.in ${page_parts} DESTINATION ${cmakedir}/page)
 
 configure_package_config_file(${root}/cmake/DrowsmereWebConfig.cmake.in ${PROJECT_BINARY_DIR}/DrowsmereConfig.cmake
   INSTALL_DESTINATION ${cmakedir})

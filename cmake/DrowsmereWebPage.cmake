@@ -47,10 +47,10 @@ endfunction()
 
 # drowsmere_add_program's page for TARGET, in the web package: the folder
 # TARGET/ in the current build folder, with the show's page around the
-# program (page.js, page.css from the package's page/ folder) and its own
-# files: each of FILES ("NAME (what it is)") that the current source folder
-# has is copied beside the page, which fetches them for the program; a
-# picture drowsmere_add_pictures converts is written there too.
+# program (the scripts and style sheets of the package's page/ folder) and
+# its own files: each of FILES ("NAME (what it is)") that the current source
+# folder has is copied beside the page, which fetches them for the program;
+# a picture drowsmere_add_pictures converts is written there too.
 #   drowsmere_program_page(TARGET TITLE [FILES file...])
 function(drowsmere_program_page target title)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FILES")
@@ -65,7 +65,7 @@ function(drowsmere_program_page target title)
   set(DROWSMERE_PAGE_TITLE "${title}")
   set(DROWSMERE_PAGE_PROGRAM "${target}")
   configure_file(${DROWSMERE_WEB_PAGE_FOLDER}/program_page.html.in ${folder}/index.html @ONLY)
-  set(files ${DROWSMERE_WEB_PAGE_FOLDER}/page.js ${DROWSMERE_WEB_PAGE_FOLDER}/page.css)
+  file(GLOB files ${DROWSMERE_WEB_PAGE_FOLDER}/*.js ${DROWSMERE_WEB_PAGE_FOLDER}/*.css)
   foreach(entry IN LISTS arg_FILES)
     string(REGEX REPLACE " .*" "" name "${entry}")
     if(name AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name} AND NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name})

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: build_web.sh BUILD_DIR | build_web.sh --install PREFIX [BUILD_DIR]"
 prefix=
 if [[ "${1:-}" == --install ]]; then
-    prefix=${2:?$usage}
+    prefix=$(realpath -m "${2:?$usage}")
     build=${3:-$root/build-web}
 else
     build=${1:?$usage}

@@ -26,8 +26,10 @@ public:
     // Creates the working file; throws FrontEndError when it cannot, before
     // anything has run. `program_name` starts what it says on standard error;
     // `progress` shows how far it is there, of `length` where that is known.
+    // The pictures go on `screen` (square pixels: a GIF says nothing of their shape).
     explicit GifRecorder(std::filesystem::path path, std::string program_name = "drowsmere", bool progress = false,
-                         std::optional<pc::Time> length = std::nullopt);
+                         std::optional<pc::Time> length = std::nullopt,
+                         RecordingScreen screen = square_pixel_screen(recording_canvas_width, recording_canvas_height));
     ~GifRecorder() override;
 
     void attached(pc::Machine& machine) override;
@@ -53,6 +55,7 @@ private:
     RecordProgress progress_;
     std::unique_ptr<GifWriter> writer_;
     pc::Machine* machine_ = nullptr;
+    RecordingScreen screen_;
     FrameChange change_;
     GifPacing pacing_;
     GifCanvas canvas_;

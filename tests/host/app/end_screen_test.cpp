@@ -88,21 +88,18 @@ struct Screen {
     pc::Palette palette = pc::vga_default_palette();
     int cursor_column = 0, cursor_row = 0;
 
-    // On the 640x400 recording screen, as shown at `retrace` (the cursor blinks).
-    std::vector<std::uint8_t> rgb_at(std::uint64_t retrace) const {
+    // On a recording screen (the videos' 640x400), as shown at `retrace` (the cursor blinks).
+    std::vector<std::uint8_t> rgb_at(std::uint64_t retrace,
+                                     const host::RecordingScreen& screen = host::monitor_pixel_screen()) const {
         const pc::ScanOut frame{.retrace = retrace,
                                 .mode = mode,
                                 .memory = memory,
                                 .palette = &palette,
                                 .cursor_column = cursor_column,
                                 .cursor_row = cursor_row};
-        const host::ScaledPicture picture(host::frame_image(frame));
+        const host::ScaledPicture picture(host::frame_image(frame), screen);
         std::vector<std::uint8_t> rgb;
-        for (int y = 0; y < host::recording_screen_height; ++y)
-            for (int x = 0; x < host::recording_screen_width; ++x) {
-                const host::Rgb8 c = picture.colour_at(x, y);
-                rgb.insert(rgb.end(), {c.red, c.green, c.blue});
-            }
+        for (const host::Rgb8 c : picture.colours()) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
         return rgb;
     }
 };

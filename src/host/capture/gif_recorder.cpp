@@ -8,8 +8,10 @@
 namespace host {
 namespace {
 
-// A GIF delay is a 16-bit count of centiseconds.
-constexpr int max_delay_cs = 65'535;
+// A picture held longer is shown again (a pixel that changes nothing) every
+// half second, so that a seek into a long hold finds a frame near it, as in
+// the videos. (A GIF delay, a 16-bit count of centiseconds, could hold 655 s.)
+constexpr int max_delay_cs = 50;
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // --record FILE.gif: the whole run as one animated GIF. Each frame carries the
 // colours the monitor showed (its own colour table where it differs from the
 // first frame's), is timed from the retrace timeline, and covers only the
-// rectangle that changed since the frame before. The file is written under a
+// rectangle that changed since the frame before; a picture held longer than
+// half a second is shown again every half second. The file is written under a
 // working name of its own (an OutputFile) and takes its name only once the
 // program has ended, so a file by that name is always a complete recording.
 // A device or standard output is written as the recording goes (a GIF is

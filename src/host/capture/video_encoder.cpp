@@ -76,13 +76,21 @@ FormatChoice choice_for(RecordFormat format) {
 struct FileSink {
     OutputFile* file = nullptr;
     std::string failure;  // the first write error, as OutputFile put it
-    const MatroskaDisplaySize* display = nullptr;  // while the header goes out, for WebM
+    // For WebM: the display size to put right in the header, which goes out
+    // first and again, rewritten, at the end of a file the muxer can go back in.
+    std::optional<MatroskaDisplaySize> display;
+    std::int64_t position = 0;    // where the next write goes
+    std::int64_t header_end = -1;  // -1: the header is still being written
 };
 
 int write_to_file(void* opaque, std::uint8_t* data, int size) {
     auto* sink = static_cast<FileSink*>(opaque);
     if (!sink->failure.empty()) return AVERROR(EIO);
-    if (sink->display && sink->display->rewrite(std::span(data, static_cast<std::size_t>(size)))) sink->display = nullptr;
+    if (sink->display && (sink->header_end < 0 || sink->position < sink->header_end)) {
+        const std::int64_t in_header = sink->header_end < 0 ? size : std::min<std::int64_t>(size, sink->header_end - sink->position);
+        sink->display->rewrite(std::span(data, static_cast<std::size_t>(in_header)));
+    }
+    sink->position += size;
     try {
         sink->file->write(std::as_bytes(std::span(data, static_cast<std::size_t>(size))));
     } catch (const FrontEndError& error) {
@@ -103,7 +111,10 @@ std::int64_t seek_descriptor(int fd, std::int64_t offset, int whence) {
 }
 
 std::int64_t seek_file(void* opaque, std::int64_t offset, int whence) {
-    return seek_descriptor(static_cast<FileSink*>(opaque)->file->descriptor(), offset, whence);
+    auto* sink = static_cast<FileSink*>(opaque);
+    const std::int64_t at = seek_descriptor(sink->file->descriptor(), offset, whence);
+    if (at >= 0 && (whence & ~AVSEEK_FORCE) != AVSEEK_SIZE) sink->position = at;
+    return at;
 }
 
 // MP4's moov box goes in front of the pictures once they are written
@@ -242,7 +253,8 @@ struct VideoEncoder::Impl {
                                 (format == RecordFormat::apng ? "an animated PNG" : choice.muxer) +
                                 " needs a file it can go back in; .mkv, .webm and .gif can be streamed");
         if (format == RecordFormat::apng) {
-            apng.emplace(file, width, height, dot_clock_hz, threads > 0 ? threads : apng_workers);
+            apng.emplace(file, width, height, dot_clock_hz, threads > 0 ? threads : apng_workers,
+                         av_rescale_q(hold_retraces, retrace_time_base, dot_time_base));
             return;
         }
         av_log_set_level(AV_LOG_QUIET);
@@ -303,12 +315,12 @@ struct VideoEncoder::Impl {
             av_dict_set(&options, "movflags", "+faststart", 0);
         }
         // The 4:3 the pixels fill (640x400 of 5:6: 640x480), where WebM would store it rounded.
-        const MatroskaDisplaySize display(width, height, pixel_aspect.num, pixel_aspect.den, width, width * 3 / 4);
-        if (format == RecordFormat::webm && pixel_aspect.num != pixel_aspect.den) sink.display = &display;
+        if (format == RecordFormat::webm && pixel_aspect.num != pixel_aspect.den)
+            sink.display.emplace(width, height, pixel_aspect.num, pixel_aspect.den, width, width * 3 / 4);
         const int written = video_libraries().avformat_write_header(muxer, &options);
         av_dict_free(&options);
         if (written >= 0) video_libraries().avio_flush(muxer->pb);
-        sink.display = nullptr;
+        sink.header_end = sink.position;
         check(written, "the header");
 
         frame = av_frame_alloc();

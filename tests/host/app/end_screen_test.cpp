@@ -18,6 +18,7 @@
 #include "monitor/recording_screen.h"
 #include "pc/default_palette.h"
 #include "pc/video_card.h"
+#include "support/canvas_picture.h"
 #include "support/exported_frames.h"
 #include "support/gif_decoded.h"
 #include "support/guest_run.h"
@@ -101,6 +102,23 @@ struct Screen {
         std::vector<std::uint8_t> rgb;
         for (const host::Rgb8 c : picture.colours()) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
         return rgb;
+    }
+
+    // On the GIF's 640x480 canvas.
+    video_testing::CanvasPicture on_gif_canvas(std::uint64_t retrace) const {
+        const pc::ScanOut frame{.retrace = retrace,
+                                .mode = mode,
+                                .memory = memory,
+                                .palette = &palette,
+                                .cursor_column = cursor_column,
+                                .cursor_row = cursor_row};
+        const host::IndexedImage image = host::frame_image(frame);
+        std::vector<std::uint8_t> rgb;
+        for (const std::uint8_t index : image.pixels) {
+            const host::Rgb8 c = image.palette[index];
+            rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+        }
+        return video_testing::on_canvas(rgb, image.width, image.height, host::square_pixel_screen(640, 480));
     }
 };
 
@@ -210,11 +228,14 @@ TEST_P(UnseenEnding, TheGifHoldsTheScreenForHalfASecond) {
     for (const gif_testing::DecodedFrame& frame : gif.frames) {
         if (start_ms >= end_appears_ms - 10.0) {
             seen = true;
-            // Lit or dark: the cursor blinks on, where there is one.
+            // Lit or dark: the cursor blinks on, where there is one. On the
+            // GIF's canvas, wherever the screen shows a pixel unblended.
             std::vector<std::uint8_t> shown;
             for (const host::Rgb8 p : frame.shown) shown.insert(shown.end(), {p.red, p.green, p.blue});
-            EXPECT_TRUE(shown == final_screen.rgb_at(0) || shown == final_screen.rgb_at(16))
-                << "the frame at " << start_ms << " ms";
+            const auto shows = [&](std::uint64_t retrace) {
+                return video_testing::plain_points_differing(final_screen.on_gif_canvas(retrace), shown) == 0;
+            };
+            EXPECT_TRUE(shows(0) || shows(16)) << "the frame at " << start_ms << " ms";
         }
         start_ms += frame.delay_cs * 10.0;
     }

@@ -75,11 +75,42 @@ ScaledPicture::ScaledPicture(IndexedImage image, const RecordingScreen& screen)
         const Rgb8* first = &across[static_cast<std::size_t>(tap.first * area.width)];
         const Rgb8* second = &across[static_cast<std::size_t>(tap.second * area.width)];
         Rgb8* out = &colours_[static_cast<std::size_t>((area.y + y) * screen_.width + area.x)];
-        for (int x = 0; x < area.width; ++x) out[x] = blend(first[x], second[x], tap.weight);
+        if (tap.weight == 0) std::copy_n(first, area.width, out);
+        else for (int x = 0; x < area.width; ++x) out[x] = blend(first[x], second[x], tap.weight);
     }
 }
 
-std::uint8_t ScaledPicture::index_at(int x, int y) const {
+NearestColour::NearestColour(const std::array<Rgb8, 256>& palette) : palette_(palette) {
+    for (std::size_t i = 0; i < by_red_.size(); ++i) by_red_[i] = static_cast<std::uint8_t>(i);
+    std::stable_sort(by_red_.begin(), by_red_.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return palette_[a].red < palette_[b].red; });
+}
+
+std::uint8_t NearestColour::index_of(Rgb8 colour) {
+    const auto [known, added] = known_.try_emplace(packed(colour), 0);
+    if (!added) return known->second;
+    // Outwards from the colour's red both ways, each way ending where red
+    // alone is further than the best found.
+    const auto start = std::lower_bound(by_red_.begin(), by_red_.end(), colour.red,
+                                        [&](std::uint8_t index, std::uint8_t red) { return palette_[index].red < red; });
+    int best = std::numeric_limits<int>::max();
+    int best_index = 256;
+    auto consider = [&](std::uint8_t index) {
+        const Rgb8 c = palette_[index];
+        const int r = c.red - colour.red, g = c.green - colour.green, b = c.blue - colour.blue;
+        const int distance = r * r + g * g + b * b;
+        if (distance < best || (distance == best && index < best_index)) best = distance, best_index = index;
+        return r * r;
+    };
+    for (auto up = start; up != by_red_.end(); ++up)
+        if (consider(*up) > best) break;
+    for (auto down = start; down != by_red_.begin();)
+        if (consider(*--down) > best) break;
+    known->second = static_cast<std::uint8_t>(best_index);
+    return known->second;
+}
+
+std::uint8_t ScaledPicture::index_at(int x, int y, NearestColour& nearest) const {
     const ScreenRect& area = screen_.area;
     if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height) {
         const ScaleTap& column = columns_[static_cast<std::size_t>(x - area.x)];
@@ -87,23 +118,34 @@ std::uint8_t ScaledPicture::index_at(int x, int y) const {
         if (column.weight == 0 && row.weight == 0)
             return image_.pixels[static_cast<std::size_t>(row.first * image_.width + column.first)];
     }
-    return nearest_index(colour_at(x, y));
+    return nearest.index_of(colour_at(x, y));
 }
 
-// By the distance in 8-bit RGB; of equally near colours, the lowest index.
-std::uint8_t ScaledPicture::nearest_index(Rgb8 colour) const {
-    const auto [known, added] = nearest_.try_emplace(packed(colour), 0);
-    if (!added) return known->second;
-    int best = std::numeric_limits<int>::max();
-    for (std::size_t i = 0; i < image_.palette.size() && best > 0; ++i) {
-        const Rgb8 c = image_.palette[i];
-        const int r = c.red - colour.red, g = c.green - colour.green, b = c.blue - colour.blue;
-        if (const int distance = r * r + g * g + b * b; distance < best) {
-            best = distance;
-            known->second = static_cast<std::uint8_t>(i);
+std::vector<std::uint8_t> ScaledPicture::indices(NearestColour& nearest) const {
+    std::vector<std::uint8_t> out(colours_.size());
+    const ScreenRect& area = screen_.area;
+    for (int y = 0; y < screen_.height; ++y) {
+        std::uint8_t* row = &out[static_cast<std::size_t>(y * screen_.width)];
+        const bool in_rows = y >= area.y && y < area.y + area.height;
+        const ScaleTap* line = in_rows ? &rows_[static_cast<std::size_t>(y - area.y)] : nullptr;
+        // Scaled pictures repeat colours side by side: the last one looked up goes again.
+        Rgb8 last{};
+        std::uint8_t last_index = 0;
+        bool have_last = false;
+        for (int x = 0; x < screen_.width; ++x) {
+            if (line && line->weight == 0 && x >= area.x && x < area.x + area.width) {
+                const ScaleTap& column = columns_[static_cast<std::size_t>(x - area.x)];
+                if (column.weight == 0) {
+                    row[x] = image_.pixels[static_cast<std::size_t>(line->first * image_.width + column.first)];
+                    continue;
+                }
+            }
+            const Rgb8 colour = colour_at(x, y);
+            if (!have_last || colour != last) last = colour, last_index = nearest.index_of(colour), have_last = true;
+            row[x] = last_index;
         }
     }
-    return known->second;
+    return out;
 }
 
 bool ScaledPicture::looks_like(const ScaledPicture& other) const {

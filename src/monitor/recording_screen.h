@@ -17,6 +17,7 @@
 // is the 8 left columns of each 9x16 cell, as the VGA's 8-dot text mode
 // showed it (the 9th column is blank but for line drawing, which then ends a
 // dot short): 640 across stays exact instead of being squeezed from 720.
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,22 @@ RecordingScreen square_pixel_screen(int width, int height);
 // 640x400 of the monitor's own 5:6 pixels, the picture on all of it.
 RecordingScreen monitor_pixel_screen();
 
+// The palette index nearest to a colour (by the distance in 8-bit RGB; of
+// equally near ones, the lowest index), for as many colours as are asked
+// about while the palette stays: a blend of the sharp scaling shown in a
+// picture of 256 colours.
+class NearestColour {
+public:
+    explicit NearestColour(const std::array<Rgb8, 256>& palette);
+    const std::array<Rgb8, 256>& palette() const { return palette_; }
+    std::uint8_t index_of(Rgb8 colour);
+
+private:
+    std::array<Rgb8, 256> palette_;
+    std::array<std::uint8_t, 256> by_red_;  // the indices, in order of red
+    std::unordered_map<std::uint32_t, std::uint8_t> known_;
+};
+
 // A scan-out picture placed on a recording screen.
 class ScaledPicture {
 public:
@@ -54,20 +71,20 @@ public:
     const std::vector<Rgb8>& colours() const { return colours_; }
     // The palette index that shows the point: the picture's own where the
     // point is one picture pixel, else the index of the palette's nearest
-    // colour to the blend (or the black bars) there.
-    std::uint8_t index_at(int x, int y) const;
+    // colour to the blend (or the black bars) there, from `nearest`, which
+    // must be of this picture's palette.
+    std::uint8_t index_at(int x, int y, NearestColour& nearest) const;
+    // Every point's index so, row by row.
+    std::vector<std::uint8_t> indices(NearestColour& nearest) const;
     const std::array<Rgb8, 256>& palette() const { return image_.palette; }
     // True when both show the same colour at every point of the screen.
     bool looks_like(const ScaledPicture& other) const;
 
 private:
-    std::uint8_t nearest_index(Rgb8 colour) const;
-
     IndexedImage image_;
     RecordingScreen screen_;
     std::vector<ScaleTap> columns_, rows_;
     std::vector<Rgb8> colours_;  // the whole screen
-    mutable std::unordered_map<std::uint32_t, std::uint8_t> nearest_;  // colour -> index, as looked up
 };
 
 }  // namespace host

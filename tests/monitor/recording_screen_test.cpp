@@ -40,6 +40,7 @@ TEST(RecordingScreen, OnTheMonitorsOwnPixelsMode13hHasEveryPixelDoubledBothWays)
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) image.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(x + 3 * y);
     const ScaledPicture picture(image, host::monitor_pixel_screen());
+    host::NearestColour nearest(image.palette);
     ASSERT_EQ(picture.width(), 640);
     ASSERT_EQ(picture.height(), 400);
     const struct {
@@ -48,7 +49,7 @@ TEST(RecordingScreen, OnTheMonitorsOwnPixelsMode13hHasEveryPixelDoubledBothWays)
     for (const auto& p : points)
         for (int dy = 0; dy < 2; ++dy)
             for (int dx = 0; dx < 2; ++dx)
-                EXPECT_EQ(picture.index_at(2 * p.x + dx, 2 * p.y + dy), static_cast<std::uint8_t>(p.x + 3 * p.y))
+                EXPECT_EQ(picture.index_at(2 * p.x + dx, 2 * p.y + dy, nearest), static_cast<std::uint8_t>(p.x + 3 * p.y))
                     << p.x << "," << p.y << " +" << dx << "," << dy;
 }
 
@@ -60,8 +61,9 @@ TEST(RecordingScreen, BelowSevenHundredAndTwentyAcrossTheTextPageKeepsTheEightLe
             image.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint8_t>(x % 9);
     for (const host::RecordingScreen& screen : {host::monitor_pixel_screen(), canvas}) {
         const ScaledPicture picture(image, screen);
+        host::NearestColour nearest(image.palette);
         for (int y : {0, 199, screen.height - 1})
-            for (int x = 0; x < 640; ++x) ASSERT_EQ(picture.index_at(x, y), x % 8) << x << "," << y;
+            for (int x = 0; x < 640; ++x) ASSERT_EQ(picture.index_at(x, y, nearest), x % 8) << x << "," << y;
     }
 }
 
@@ -72,8 +74,9 @@ TEST(RecordingScreen, FromSevenHundredAndTwentyAcrossTheTextPageKeepsItsNineDotC
             image.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint8_t>(x % 9);
     // 1440 is the 720 dots doubled: two columns each, the ninth too.
     const ScaledPicture picture(image, host::square_pixel_screen(1440, 1080));
+    host::NearestColour nearest(image.palette);
     for (int y : {0, 540, 1079})
-        for (int x = 0; x < 1440; ++x) ASSERT_EQ(picture.index_at(x, y), x / 2 % 9) << x << "," << y;
+        for (int x = 0; x < 1440; ++x) ASSERT_EQ(picture.index_at(x, y, nearest), x / 2 % 9) << x << "," << y;
 }
 
 // 200 lines onto 480: repeated 3 times (600), then filtered to 480, so area
@@ -132,9 +135,58 @@ TEST(RecordingScreen, ABlendIsShownByThePalettesNearestColourAPlainPixelByItsOwn
     image.palette[9] = {120, 60, 30};  // near row 2's blend, 125,62,25
     image.palette[0] = {0, 0, 0};      // the same black as 5
     const ScaledPicture picture(image, canvas);
-    EXPECT_EQ(picture.index_at(10, 0), 5) << "plain: the picture's own index, not an equal colour's";
-    EXPECT_EQ(picture.index_at(10, 2), 9);
-    EXPECT_EQ(picture.index_at(10, 3), 1);
+    host::NearestColour nearest(image.palette);
+    EXPECT_EQ(picture.index_at(10, 0, nearest), 5) << "plain: the picture's own index, not an equal colour's";
+    EXPECT_EQ(picture.index_at(10, 2, nearest), 9);
+    EXPECT_EQ(picture.index_at(10, 3, nearest), 1);
+}
+
+// The search that skips colours by their red alone finds what trying every
+// entry finds, ties to the lowest index included.
+TEST(NearestColour, FindsWhatTryingEveryEntryFinds) {
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    std::array<Rgb8, 256> palette{};
+    for (auto& c : palette) c = {static_cast<std::uint8_t>(next() & 0xF0), next(), next()};  // many equal reds
+    palette[77] = palette[12];  // an exact tie
+    host::NearestColour nearest(palette);
+    int wrong = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const Rgb8 colour = i == 0 ? palette[12] : Rgb8{next(), next(), next()};
+        int best = 1 << 30, best_index = -1;
+        for (int k = 0; k < 256; ++k) {
+            const auto& c = palette[static_cast<std::size_t>(k)];
+            const int r = c.red - colour.red, g = c.green - colour.green, b = c.blue - colour.blue;
+            if (r * r + g * g + b * b < best) best = r * r + g * g + b * b, best_index = k;
+        }
+        if (nearest.index_of(colour) != best_index) ++wrong;
+        if (nearest.index_of(colour) != best_index) ++wrong;  // and again, from what it knows
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(nearest.index_of(palette[12]), 12);
+}
+
+// The whole screen's indices at once, as a GIF takes them, take the short
+// ways (plain points, runs of one colour): each is still what index_at says.
+TEST(RecordingScreen, TheWholeScreensIndicesAreEachPointsIndex) {
+    std::uint32_t seed = 4242;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+    for (const host::RecordingScreen& screen : {canvas, host::square_pixel_screen(700, 500), host::monitor_pixel_screen()}) {
+        for (const auto& [width, height] : {std::pair{320, 200}, std::pair{host::frame_text_width, host::frame_text_height}}) {
+            IndexedImage image = blank(width, height);
+            for (auto& p : image.pixels) p = next() & 0x1F;  // runs of equal colours now and then
+            for (auto& c : image.palette) c = {next(), next(), next()};
+            const ScaledPicture picture(image, screen);
+            host::NearestColour nearest(image.palette), alone(image.palette);
+            const std::vector<std::uint8_t> indices = picture.indices(nearest);
+            ASSERT_EQ(indices.size(), static_cast<std::size_t>(screen.width * screen.height));
+            int wrong = 0;
+            for (int y = 0; y < screen.height; ++y)
+                for (int x = 0; x < screen.width; ++x)
+                    if (indices[static_cast<std::size_t>(y * screen.width + x)] != picture.index_at(x, y, alone)) ++wrong;
+            EXPECT_EQ(wrong, 0) << screen.width << "x" << screen.height << " from " << width << "x" << height;
+        }
+    }
 }
 
 TEST(RecordingScreen, AScreenOfAnotherShapeHasThePictureOnItsCentredFourByThreeAreaAndBlackBars) {

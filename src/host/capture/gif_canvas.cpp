@@ -5,12 +5,8 @@
 
 namespace host {
 
-GifPicture::GifPicture(const ScaledPicture& picture)
-    : width(picture.width()), height(picture.height()), palette(picture.palette()) {
-    indices.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) indices.push_back(picture.index_at(x, y));
-}
+GifPicture::GifPicture(const ScaledPicture& picture, NearestColour& nearest)
+    : width(picture.width()), height(picture.height()), indices(picture.indices(nearest)), palette(picture.palette()) {}
 
 GifCanvas::GifCanvas(int width, int height)
     : width_(width), height_(height), shown_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}

@@ -14,7 +14,8 @@ namespace host {
 
 // A picture as the GIF shows it: one index of its palette at each point.
 struct GifPicture {
-    explicit GifPicture(const ScaledPicture& picture);
+    // `nearest` of the picture's palette.
+    GifPicture(const ScaledPicture& picture, NearestColour& nearest);
     std::uint8_t index_at(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
     Rgb8 colour_at(int x, int y) const { return palette[index_at(x, y)]; }
 

@@ -46,7 +46,9 @@ void GifRecorder::scan_out(const pc::ScanOut& frame) {
 
 void GifRecorder::write_held(int delay_cs) {
     if (frames_written_ == 0) writer_->begin(held_->palette(), screen_.width, screen_.height);
-    const GifPicture shown(*held_);
+    // The blends' nearest colours, kept while the palette stays.
+    if (!nearest_ || nearest_->palette() != held_->palette()) nearest_.emplace(held_->palette());
+    const GifPicture shown(*held_, *nearest_);
     GifRect rect = canvas_.changed_rect(shown);
     // A frame that was replaced by one showing what is already there still
     // has to take up its time.

@@ -61,6 +61,7 @@ private:
     GifPacing pacing_;
     GifCanvas canvas_;
     std::optional<ScaledPicture> held_;  // shown from its start until the next frame is known
+    std::optional<NearestColour> nearest_;
     pc::Time last_time_ = 0;
     std::optional<pc::Time> first_time_;
     int frames_written_ = 0;

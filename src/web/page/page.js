@@ -356,7 +356,8 @@
 
   async function startWithItsPicture() {
     let bytes = null;
-    try {
+    // A program of one's own fetches its files itself (web/page_files.h).
+    if (pictureName) try {
       const response = await fetch(pictureName);
       if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
     } catch (error) {

@@ -1,6 +1,7 @@
 #include "host/app/follower_process.h"
 
 #include <sys/resource.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -192,9 +193,23 @@ void abandon_all(Outputs& outputs) {
     outputs.clear();
 }
 
+extern "C" void on_follower_stop_signal(int signal) { pc::request_stop(status_interrupted_base + signal); }
+
+// Whatever the process had: a stop (the live run's, or a signal of the
+// user's) must end the follower through its outputs' abandon, never half-way.
+void stop_on_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_follower_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait for the live run's word wakes at once
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM})
+        sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 void follow_live_run(const FollowedRun& run, FollowerLink link) {
+    stop_on_signals();
     // The show people watch comes first; the files take what it leaves.
     ::setpriority(PRIO_PROCESS, 0, 10);
     LiveKeys keys(link);

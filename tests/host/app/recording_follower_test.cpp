@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/app/clip_gate.h"
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -139,9 +141,11 @@ bool run_live(pc::Machine& machine) {
 }
 
 // What the virtual clock makes of the same keys, in a folder of its own.
-void straight_run(const fs::path& folder, const pc::KeyLog& keys) {
+void straight_run(const fs::path& folder, const pc::KeyLog& keys, host::Options options = {}, int status = 1) {
     testing_support::fresh_guest_state();
-    ASSERT_EQ(host::run_program(program, outputs_in(folder), keys), 1);
+    options.frames_dir = outputs_in(folder).frames_dir;
+    options.record_file = outputs_in(folder).record_file;
+    ASSERT_EQ(host::run_program(program, options, keys), status);
 }
 
 std::map<std::string, std::vector<std::uint8_t>> files_in(const fs::path& folder) {
@@ -245,6 +249,42 @@ TEST(RecordingFollower, ARewindThatChangesTheKeysBeforeTheFollowerStartsItOver) 
     again.attach(*feed);
     ASSERT_TRUE(run_live(again));
     straight_run(straight_folder, again.keyboard().log());
+    expect_same_files(live_folder, straight_folder);
+}
+
+TEST(RecordingFollower, AClipIsTheSameClipInTheFollower) {
+    TempDir dir;
+    const fs::path live_folder = dir.path() / "live", straight_folder = dir.path() / "straight";
+    fs::create_directories(live_folder);
+    host::FollowedRun run = followed(live_folder);
+    run.options.start_retrace = 25;
+    run.options.stop_retrace = 70;
+    // As the process runs a clip: the outputs behind the clip's gate, the
+    // stop at its end finishing them.
+    std::vector<std::unique_ptr<pc::Display>> outputs;
+    outputs.push_back(host::start_follower(run));
+    testing_support::fresh_guest_state();
+    pc::Machine live;
+    KeyHands hands(typing);
+    live.attach(hands);
+    host::ClipGate clip(outputs, 25, 70);
+    live.attach(clip);
+    {
+        pc::Boot boot(live);
+        try {
+            run::run_to_end(live, program);
+            ADD_FAILURE() << "the clip's end did not stop the run";
+        } catch (const pc::ProgramStopped& stopped) {
+            ASSERT_TRUE(clip.reached_stop());
+            ASSERT_EQ(stopped.status, 0);
+            pc::clear_stop_request();
+            for (pc::Display* display : live.displays()) display->finish(0);
+        }
+    }
+    host::Options clipped;
+    clipped.start_retrace = 25;
+    clipped.stop_retrace = 70;
+    straight_run(straight_folder, live.keyboard().log(), clipped, 0);
     expect_same_files(live_folder, straight_folder);
 }
 

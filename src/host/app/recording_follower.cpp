@@ -21,6 +21,8 @@ namespace host {
 namespace {
 
 constexpr auto stop_grace = std::chrono::seconds(5);
+// Less than this after the show is not worth a line.
+constexpr std::chrono::duration<double> caught_up_unsaid = std::chrono::milliseconds(100);
 
 // Ends the follower and reaps it: asked first, then made to, should it not
 // go (its working files are then left, the lesser harm than a hang).
@@ -219,8 +221,9 @@ void FollowerFeed::finish(int status) {
     reap(child_);
     child_ = -1;
     link_.close();
-    if (progress_wanted_) {
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - ended;
+    // Said where it was waited for: a follower that kept pace is done at once.
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - ended;
+    if (progress_wanted_ && took >= caught_up_unsaid) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: %s caught up with the show %s s after it ended\n", program_name_.c_str(),
                      progress_name_.c_str(), one_decimal(took.count()).c_str());

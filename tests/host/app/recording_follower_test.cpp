@@ -304,6 +304,35 @@ TEST(RecordingFollower, AStoppedRunLeavesNoFiles) {
     EXPECT_TRUE(files_in(dir.path()).empty()) << "no working file nor picture left";
 }
 
+// Stands for an output that fails half-way (a full disk).
+class FailingOutput final : public pc::Display {
+public:
+    void scan_out(const pc::ScanOut& frame) override {
+        if (frame.retrace == 30) throw host::FrontEndError("cannot write run.gif: No space left on device");
+    }
+};
+
+TEST(RecordingFollower, AFailureInTheFollowerEndsTheLiveRunWithItsLine) {
+    TempDir dir;
+    host::FollowedRun run = followed(dir.path());
+    run.extra_output = [] { return std::make_unique<FailingOutput>(); };
+    auto feed = host::start_follower(run);
+    testing_support::fresh_guest_state();
+    pc::Machine live;
+    KeyHands hands(typing, std::chrono::microseconds(500));
+    live.attach(hands);
+    live.attach(*feed);
+    pc::Boot boot(live);
+    try {
+        run::run_to_end(live, program);
+        ADD_FAILURE() << "the live run ended as if its files were written";
+    } catch (const host::FrontEndError& error) {
+        EXPECT_STREQ(error.what(), "cannot write run.gif: No space left on device");
+    }
+    feed->abandon();
+    EXPECT_TRUE(files_in(dir.path()).empty()) << "no working file nor picture left";
+}
+
 TEST(RecordingFollower, AnOutputThatCannotBeMadeFailsAtTheStartWithItsOwnLine) {
     TempDir dir;
     host::FollowedRun run = followed(dir.path() / "missing");

@@ -17,6 +17,7 @@
 #include "host/app/run_program.h"
 #include "host/base/front_end_error.h"
 #include "pc/machine.h"
+#include "pc/platform.h"
 #include "run/run_to_end.h"
 #include "support/fresh_guest.h"
 #include "support/guest_run.h"
@@ -331,6 +332,35 @@ TEST(RecordingFollower, AFailureInTheFollowerEndsTheLiveRunWithItsLine) {
     }
     feed->abandon();
     EXPECT_TRUE(files_in(dir.path()).empty()) << "no working file nor picture left";
+}
+
+int greeting_then_bar() {
+    pc::dos_print("Hello from the guest\r\n");
+    return keyed_bar();
+}
+
+TEST(RecordingFollower, SaysNothingOfTheProgramsOwn) {
+    TempDir dir;
+    host::FollowedRun run = followed(dir.path());
+    run.program.entry = greeting_then_bar;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::string console;
+    {
+        auto feed = host::start_follower(run);
+        testing_support::fresh_guest_state();
+        pc::Machine live;
+        live.set_console_sink([&](std::string_view text) { console += text; });
+        live.attach(*feed);
+        pc::Boot boot(live);
+        run::run_to_end(live, run.program);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(console, "Hello from the guest\r\n") << "the live run's own";
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "run.gif"));
 }
 
 TEST(RecordingFollower, AnOutputThatCannotBeMadeFailsAtTheStartWithItsOwnLine) {

@@ -225,8 +225,8 @@ void FollowerFeed::finish(int status) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - ended;
     if (progress_wanted_ && took >= caught_up_unsaid) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s caught up with the show %s s after it ended\n", program_name_.c_str(),
-                     progress_name_.c_str(), one_decimal(took.count()).c_str());
+        std::fprintf(stderr, "%s: the recording caught up with the show %s s after it ended\n", program_name_.c_str(),
+                     one_decimal(took.count()).c_str());
         std::fflush(stderr);
     }
 }

@@ -4,8 +4,6 @@
 // live side never blocks on the follower (a full socket keeps what it could
 // not send, which is only ever keys and a few markers) and a closed end is
 // seen as such instead of as a signal.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>

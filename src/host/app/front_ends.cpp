@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "host/app/recording_follower.h"
 #include "host/capture/capture.h"
 #include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_display.h"
@@ -44,13 +45,21 @@ std::optional<pc::Time> known_length(const Options& options) {
     return pc::timeline::retrace_start(*options.stop_retrace - options.start_retrace.value_or(0));
 }
 
-std::unique_ptr<pc::Display> recorder_for(const Options& options, const std::string& program_name) {
+std::unique_ptr<pc::Display> recorder_for(const Options& options, const std::string& program_name, bool beside_live) {
     return make_recorder(RecordingSettings{*options.record_file, program_name, recording_format(options),
-                                           options.video_quality, wants_window(options) || wants_terminal(options),
-                                           options.no_display, known_length(options), options.record_size});
+                                           options.video_quality, beside_live, options.no_display,
+                                           known_length(options), options.record_size});
 }
 
 }  // namespace
+
+std::vector<std::unique_ptr<pc::Display>> make_file_outputs(const Options& options, const std::string& program_name,
+                                                            bool beside_live) {
+    std::vector<std::unique_ptr<pc::Display>> outputs;
+    if (options.frames_dir) outputs.push_back(make_frame_export(*options.frames_dir));
+    if (options.record_file) outputs.push_back(recorder_for(options, program_name, beside_live));
+    return outputs;
+}
 
 std::string missing_front_end_message(const Options& options) {
     if (options.terminal && window_asked_for(options))
@@ -68,11 +77,18 @@ std::string missing_front_end_message(const Options& options) {
     return "no display and standard output is not a terminal: use --record FILE.gif or --frames DIR (try --help)";
 }
 
-FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title,
-                          LostDesktop lost_desktop) {
+FrontEnds make_front_ends(const Options& options, const drowsmere::ProgramInfo& program,
+                          const std::optional<std::filesystem::path>& data_folder, LostDesktop lost_desktop) {
+    const std::string program_name = program.name;
+    const std::string window_title = program.title ? program.title : "";
     FrontEnds ends;
-    // The window comes first, so that it gets each retrace before the export
-    // spends time on it.
+    const bool live = wants_window(options) || wants_terminal(options);
+    const bool files = options.frames_dir || options.record_file;
+    // Forked before the window or the terminal starts a thread of its own.
+    if (live && files) ends.displays.push_back(start_follower(FollowedRun{program, options, data_folder, {}}));
+    if (!live) ends.displays = make_file_outputs(options, program_name, false);
+    // The window comes first, so that it gets each retrace (and hands over
+    // its keys) before the others.
     if (wants_window(options)) {
         auto window = std::make_unique<WindowDisplay>(WindowSettings{program_name, window_title, options.window_scale,
                                                                      options.fullscreen, options.window_scaling,
@@ -80,10 +96,8 @@ FrontEnds make_front_ends(const Options& options, const std::string& program_nam
         ends.live = window.get();
         if (!options.exit_at_end)
             ends.after_end = [shown = window.get()](int status) { return shown->keep_last_screen(status); };
-        ends.displays.push_back(std::move(window));
+        ends.displays.insert(ends.displays.begin(), std::move(window));
     }
-    if (options.frames_dir) ends.displays.push_back(make_frame_export(*options.frames_dir));
-    if (options.record_file) ends.displays.push_back(recorder_for(options, program_name));
     // The terminal is taken last, once nothing else can fail to start, and
     // goes first: it gives the screen back before the others finish, so that
     // what they say is seen.

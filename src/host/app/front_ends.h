@@ -1,12 +1,15 @@
 #pragma once
 // Which front ends a command line asks for, and on which clock they run.
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/app/options.h"
 #include "pc/display.h"
+#include "run/program_info.h"
 
 namespace host {
 
@@ -23,11 +26,19 @@ struct FrontEnds {
     bool real_time() const { return live != nullptr || real_clock; }
 };
 
-// Throws FrontEndError when a front end cannot start. `program_name` names
-// the program's window unless it has a `window_title` of its own; the window
-// ends the run through `lost_desktop` should its desktop go away.
-FrontEnds make_front_ends(const Options& options, const std::string& program_name, const std::string& window_title = "",
+// Throws FrontEndError when a front end cannot start. The program's name
+// names its window unless it has a title of its own; the window ends the run
+// through `lost_desktop` should its desktop go away. Beside a window or the
+// terminal the files are made by a follower (host/app/recording_follower.h),
+// which runs `program` again with its files looked for in `data_folder` too.
+FrontEnds make_front_ends(const Options& options, const drowsmere::ProgramInfo& program,
+                          const std::optional<std::filesystem::path>& data_folder = std::nullopt,
                           LostDesktop lost_desktop = {});
+
+// The files the options ask for (--frames, --record), each a display of the
+// machine that runs them; `beside_live`: a live front end shows the same run.
+std::vector<std::unique_ptr<pc::Display>> make_file_outputs(const Options& options, const std::string& program_name,
+                                                            bool beside_live);
 
 // Empty when the options name a front end; otherwise the message that says how to pick one.
 std::string missing_front_end_message(const Options& options);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/app/clip_gate.h"
+#include "host/app/failure_line.h"
 #include "host/app/front_ends.h"
 #include "host/app/installed_data.h"
 #include "host/app/key_log_file.h"
@@ -57,22 +58,7 @@ void report(const Program& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.name, message.c_str());
 }
 
-// The one line for a failure nothing else caught: a path the system would
-// not look at names itself and the reason.
-std::string describe(const std::exception& error) {
-    if (const auto* path_error = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        if (!path_error->path1().empty())
-            return "cannot use " + path_error->path1().string() + ": " + path_error->code().message();
-        // No path to name: the library's own words say what it was doing
-        // ("cannot get current path: ...").
-        std::string what = path_error->what();
-        constexpr std::string_view prefix = "filesystem error: ";
-        if (what.rfind(prefix, 0) == 0) what.erase(0, prefix.size());
-        return what;
-    }
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
-    return error.what();
-}
+std::string describe(const std::exception& error) { return describe_failure(error); }
 
 // What a run that was stopped leaves unwritten, for the one line it ends with
 // (the window's pacing log too, where the window's own end stopped it).
@@ -175,7 +161,7 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
 
     FrontEnds ends;
     try {
-        ends = make_front_ends(options, program.name, program.title ? program.title : "", end_for_lost_desktop);
+        ends = make_front_ends(options, program, data_folder, end_for_lost_desktop);
     } catch (const std::exception& error) {
         if (stop_signal != 0) {
             report_stop(program, options, status_interrupted_base + stop_signal);

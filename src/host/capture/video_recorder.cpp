@@ -16,9 +16,9 @@
 namespace host {
 namespace {
 
-// On the virtual clock the machine may run this many changed pictures ahead
-// of the encoder (about a second of full-screen motion, 4 MB).
-constexpr std::size_t virtual_clock_queue = 64;
+// The machine may run this many changed pictures ahead of the encoder
+// (about a second of full-screen motion, 4 MB).
+constexpr std::size_t queue_length = 64;
 
 // Signals are for the machine's thread: it is the one whose waits they must
 // cut short. The encoder's own threads start from this one and inherit it.
@@ -134,8 +134,7 @@ void VideoRecorder::scan_out(const pc::ScanOut& frame) {
     snapshot.cursor_row = frame.cursor_row;
     {
         std::unique_lock lock(mutex_);
-        if (!settings_.beside_live)
-            changed_.wait(lock, [&] { return worker_done_ || queue_.size() < virtual_clock_queue; });
+        changed_.wait(lock, [&] { return worker_done_ || queue_.size() < queue_length; });
         if (!worker_done_) {
             queue_.push_back(std::move(snapshot));
             changed_.notify_all();

@@ -4,10 +4,10 @@
 // retrace that shows something new, timed by that retrace.
 //
 // Encoding runs on a worker thread of its own. The machine only copies each
-// changed scan-out into a queue: beside a window or the terminal the queue
-// never makes the machine wait, so the show keeps its pace; on the virtual
-// clock a short queue holds the machine back to the encoder's speed instead
-// of piling up pictures in memory.
+// changed scan-out into a short queue, which holds it back to the encoder's
+// speed instead of piling up pictures in memory. (Beside a window or the
+// terminal the recording is made by a machine of its own that follows the
+// one people watch, so that the show never waits for the encoder.)
 //
 // The file is written under a working name (host::OutputFile) and takes its
 // name only when the program has ended; a run that is stopped, fails or shows
@@ -37,7 +37,7 @@ struct VideoRecorderSettings {
     std::string program_name = "drowsmere";
     RecordFormat format = RecordFormat::mp4;
     int quality = 0;
-    // A window or the terminal shows the run as it plays.
+    // A window or the terminal shows the same run: the encoder takes second place.
     bool beside_live = false;
     // Show progress on standard error (only on the virtual clock, and only
     // when standard error is a terminal).

@@ -12,6 +12,7 @@
 #include "host/window/window_keys.h"
 #include "host/window/window_x11.h"
 #include "pc/machine.h"
+#include "pc/paused_seek.h"
 
 namespace host {
 namespace {
@@ -43,7 +44,7 @@ std::string running_title(const std::string& title) {
 
 std::string paused_title(const std::string& title, std::uint64_t retrace) {
     return title + ": paused at retrace " + std::to_string(retrace) + " (" + show_time(retrace) +
-           ") \u00b7 Pause goes on \u00b7 F10 one retrace";
+           ") \u00b7 Pause goes on \u00b7 \u2190 \u2192 one retrace \u00b7 PgUp PgDn one second \u00b7 Home the start";
 }
 
 std::string ended_title(const std::string& title, int status) {
@@ -55,7 +56,7 @@ std::string running_hint() { return "F11 full screen   F12 screenshot   Pause: h
 
 std::string paused_hint(std::uint64_t retrace) {
     return "Paused at " + show_time(retrace) + " (retrace " + std::to_string(retrace) +
-           ")\nPause: go on   F10: one retrace";
+           ")\nPause: go on   Left/Right: one retrace\nPgUp/PgDn: one second   Home: the start";
 }
 
 std::string ended_hint(int status) {
@@ -90,6 +91,7 @@ WindowDisplay::WindowDisplay(const WindowSettings& settings)
 WindowDisplay::~WindowDisplay() = default;
 
 void WindowDisplay::attached(pc::Machine& machine) {
+    // Again for each machine that plays the run after going back in it.
     machine_ = &machine;
     clock_ = machine.real_clock();
     if (pacing_log_) pacing_log_->set_clock(clock_);
@@ -102,17 +104,21 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     if (!idled_since_scan_out_) handle_pending_events();
     idled_since_scan_out_ = false;
     std::optional<SteadyTime> presented;
-    if (change_.changed(frame)) {
+    const bool held = clock_ && clock_->held();
+    // A seek on while paused passes every retrace on the way; the window
+    // shows the one sought, not a quick film of the way there.
+    const bool passing = held && frame.retrace < present_from_;
+    if (!passing && change_.changed(frame)) {
         picture_ = frame_image(frame);
         picture_retrace_ = frame.retrace;
         presenter_.show(picture_);
         presented = std::chrono::steady_clock::now();
     }
     // A step while paused: the title and the hint follow the retrace on screen.
-    if (clock_ && clock_->held()) {
+    if (held && !passing) {
         presenter_.set_title(paused_title(title_, frame.retrace));
         presenter_.show_hint(paused_hint(frame.retrace));
-    } else {
+    } else if (!held) {
         presenter_.update_hint();
     }
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
@@ -206,10 +212,12 @@ bool WindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
             if (key.repeat) return false;
             toggle_pause();
             return true;
-        case WindowCommand::step_retrace:
-            // Held down, it steps on at the keyboard's repeat rate.
-            step_one_retrace();
-            return true;
+        // Held down, these step on at the keyboard's repeat rate.
+        case WindowCommand::step_retrace: return seek(pc::SeekStep::retrace_on);
+        case WindowCommand::step_back: return seek(pc::SeekStep::retrace_back);
+        case WindowCommand::second_forward: return seek(pc::SeekStep::second_on);
+        case WindowCommand::second_back: return seek(pc::SeekStep::second_back);
+        case WindowCommand::to_start: return seek(pc::SeekStep::to_start);
         case WindowCommand::none: break;
     }
     // A paused PC takes no keys: what is typed then would act only later, unseen.
@@ -232,11 +240,11 @@ void WindowDisplay::toggle_pause() {
     }
 }
 
-void WindowDisplay::step_one_retrace() {
-    if (!clock_ || !machine_ || !clock_->held()) return;
-    // The next retrace's start: the machine delivers it, and the program runs
-    // on to its next wait for a later moment.
-    clock_->advance_held_to(pc::timeline::retrace_start(machine_->retraces_shown() + 1));
+bool WindowDisplay::seek(pc::SeekStep step) {
+    if (!machine_ || ended_) return false;
+    const std::uint64_t target = pc::seek_target(machine_->retraces_shown(), step);
+    present_from_ = target;
+    return pc::seek_while_paused(*machine_, target);
 }
 
 void WindowDisplay::save_screenshot() const {
@@ -293,7 +301,11 @@ int WindowDisplay::keep_last_screen(int status) {
                     case WindowCommand::toggle_fullscreen: presenter_.toggle_fullscreen(); break;
                     case WindowCommand::screenshot: save_screenshot(); break;
                     case WindowCommand::toggle_pause:
-                    case WindowCommand::step_retrace: break;
+                    case WindowCommand::step_retrace:
+                    case WindowCommand::step_back:
+                    case WindowCommand::second_forward:
+                    case WindowCommand::second_back:
+                    case WindowCommand::to_start: break;
                     case WindowCommand::none: return status;
                 }
                 break;

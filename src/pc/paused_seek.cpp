@@ -1,5 +1,8 @@
 #include "pc/paused_seek.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "pc/machine.h"
 #include "pc/timeline.h"
 
@@ -34,6 +37,18 @@ bool seek_while_paused(Machine& machine, std::uint64_t target) {
         clock->advance_held_to(timeline::retrace_start(target));
     }
     return true;
+}
+
+std::string show_time_text(std::uint64_t retrace) {
+    // In floating point: the exact start of a retrace far on (days of a
+    // paused window, or the widest hint the corner must hold) is past what
+    // the PC's integer time base can count.
+    const double seconds = static_cast<double>(retrace) * timeline::to_seconds(timeline::frame_period);
+    const auto centiseconds = static_cast<std::uint64_t>(seconds * 100.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, centiseconds / 6000, centiseconds / 100 % 60,
+                  centiseconds % 100);
+    return text;
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 // running the held clock on, back by asking the run to play itself again up
 // to there (Machine::request_rewind).
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -19,5 +20,8 @@ std::uint64_t seek_target(std::uint64_t shown, SeekStep step);
 // to it or back. True when the machine must look again (its wait ends);
 // false when there was nothing to do (not held, or there already).
 bool seek_while_paused(Machine& machine, std::uint64_t target);
+
+// When retrace `retrace` starts, as a paused front end says it: "m:ss.cc".
+std::string show_time_text(std::uint64_t retrace);
 
 }  // namespace pc

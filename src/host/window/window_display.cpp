@@ -19,18 +19,6 @@ namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-std::string show_time(std::uint64_t retrace) {
-    // In floating point: the exact start of a retrace far on (days of a
-    // paused window, or the widest hint the corner must hold) is past what
-    // the PC's integer time base can count.
-    const double seconds = static_cast<double>(retrace) * pc::timeline::to_seconds(pc::timeline::frame_period);
-    const auto centiseconds = static_cast<std::uint64_t>(seconds * 100.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, centiseconds / 6000, centiseconds / 100 % 60,
-                  centiseconds % 100);
-    return text;
-}
-
 bool lone_modifier(SDL_Scancode key) {
     return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
            key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
@@ -43,7 +31,7 @@ std::string running_title(const std::string& title) {
 }
 
 std::string paused_title(const std::string& title, std::uint64_t retrace) {
-    return title + ": paused at retrace " + std::to_string(retrace) + " (" + show_time(retrace) +
+    return title + ": paused at retrace " + std::to_string(retrace) + " (" + pc::show_time_text(retrace) +
            ") \u00b7 Pause goes on \u00b7 \u2190 \u2192 one retrace \u00b7 PgUp PgDn one second \u00b7 Home the start";
 }
 
@@ -55,7 +43,7 @@ std::string ended_title(const std::string& title, int status) {
 std::string running_hint() { return "F11 full screen   F12 screenshot   Pause: hold"; }
 
 std::string paused_hint(std::uint64_t retrace) {
-    return "Paused at " + show_time(retrace) + " (retrace " + std::to_string(retrace) +
+    return "Paused at " + pc::show_time_text(retrace) + " (retrace " + std::to_string(retrace) +
            ")\nPause: go on   Left/Right: one retrace\nPgUp/PgDn: one second   Home: the start";
 }
 

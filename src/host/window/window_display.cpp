@@ -96,11 +96,14 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     // A seek on while paused passes every retrace on the way; the window
     // shows the one sought, not a quick film of the way there.
     const bool passing = held && frame.retrace < present_from_;
-    if (!passing && change_.changed(frame)) {
+    if (change_.changed(frame) || (unpresented_ && !passing)) {
         picture_ = frame_image(frame);
         picture_retrace_ = frame.retrace;
-        presenter_.show(picture_);
-        presented = std::chrono::steady_clock::now();
+        unpresented_ = passing;
+        if (!passing) {
+            presenter_.show(picture_);
+            presented = std::chrono::steady_clock::now();
+        }
     }
     // A step while paused: the title and the hint follow the retrace on screen.
     if (held && !passing) {
@@ -114,6 +117,9 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
 
 void WindowDisplay::finish(int) {
     ended_ = true;
+    // A seek on past the program's end stops at its last picture.
+    if (unpresented_) presenter_.show(picture_);
+    unpresented_ = false;
     if (!pacing_log_) return;
     pacing_log_->record_end(std::chrono::steady_clock::now());
     pacing_log_->commit();

@@ -80,6 +80,7 @@ private:
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;
     std::uint64_t present_from_ = 0;  // while paused, no earlier retrace is shown
+    bool unpresented_ = false;        // picture_ is passed on the way, not shown yet
     bool idled_since_scan_out_ = false;
     bool ended_ = false;
 };

@@ -267,6 +267,47 @@ TEST_F(SeekingInTheWindow, HomeGoesToTheFirstPictureRightStepsOnAndThePageKeysMo
     EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
+TEST_F(SeekingInTheWindow, OnPastTheProgramsEndStopsAtItsLastPicture) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--start-at", "16.5", "--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()},
+                         on_desktop());
+    const unsigned long window = start_and_pause(shown, 5);
+    ASSERT_NE(window, 0u);
+    // On to a retrace whose picture differs from the last one (the credits'
+    // cursor blinks), then a second on, past the end.
+    const auto last = exported(reference.frames.back().second);
+    ASSERT_TRUE(last);
+    // The hint's corner, in the exported picture's own pixels.
+    const Area corner = hint_corner(640, 480);
+    const int w = last->width, h = last->height;
+    const Area picture_corner = {corner.x * w / 640, corner.y * h / 480, corner.width * w / 640 + 1, corner.height * h / 480 + 1};
+    const std::uint64_t paused_at = *paused_retrace(title_of(window));
+    std::uint64_t at = paused_at;
+    if (at + 80 < reference.frames.back().first) {
+        at = a_second_from(at, 1);
+        seek(shown, window, "Next", at);
+    }
+    while (at < reference.frames.back().first) {
+        const auto there = exported(reference.at(at));
+        ASSERT_TRUE(there);
+        if (mismatches(*there, *last, {0, 0, w, h}, picture_corner) != "") break;
+        seek(shown, window, "Right", ++at);
+    }
+    ASSERT_LT(at, reference.frames.back().first) << "no retrace to tell the last picture from";
+    press(window, "Next");
+    const std::string title = wait_for_title(shown, window, [](const std::string& t) { return t.find(": ended") != t.npos; });
+    ASSERT_NE(title.find(": ended"), std::string::npos) << title;
+    std::this_thread::sleep_for(100ms);
+    const auto screenshot = photograph(window);
+    const auto expected = exported(reference.frames.back().second);
+    ASSERT_TRUE(screenshot && expected);
+    EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}, hint_corner(640, 480)), "") << "not the last picture";
+    press(window, "space");
+    EXPECT_EQ(shown.wait().status, 1);
+}
+
 TEST_F(SeekingInTheWindow, AKeyAfterGoingBackTypesOverTheRestOfTheRunsKeys) {
     // The key probe ends once the left arrow has gone down and up: at 6 s
     // and 6.5 s, scheduled. A space typed after going back types over those,

@@ -267,6 +267,25 @@ TEST_F(SeekingInTheWindow, HomeGoesToTheFirstPictureRightStepsOnAndThePageKeysMo
     EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
 }
 
+TEST_F(SeekingInTheWindow, InAClipHomeGoesBackToTheClipsFirstPicture) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--start-at", "5", "--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()},
+                         on_desktop());
+    const unsigned long window = start_and_pause(shown, 40);
+    ASSERT_NE(window, 0u);
+    // 5 s is 350.4 retraces in: the clip's first picture, the one on the
+    // screen at 5 s, is retrace 350's.
+    constexpr std::uint64_t first = 350;
+    ASSERT_GT(*paused_retrace(title_of(window)), first);
+    seek(shown, window, "Home", first);
+    expect_window_shows(window, reference, first);
+    seek(shown, window, "Left", first);
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
 TEST_F(SeekingInTheWindow, OnPastTheProgramsEndStopsAtItsLastPicture) {
     const Export reference = export_show();
     ASSERT_FALSE(reference.frames.empty());

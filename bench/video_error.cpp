@@ -1,10 +1,13 @@
 // How far a recording's pictures are from the frame export of the same run:
 // the mean and the worst difference of one colour component (0-255) over
 // every pixel of every picture, and the PSNR over all of them (dB, "inf" when
-// exact). Usage: video_error VIDEO FRAMES_DIR
+// exact). A recording of another size than the monitor's 640x400 is held
+// against the export sharp-scaled onto its 4:3 canvas. Usage: video_error
+// VIDEO FRAMES_DIR
 // Prints "MEAN WORST PSNR", or says why the two do not match.
 #include <cstdio>
 
+#include "support/canvas_picture.h"
 #include "support/exported_frames.h"
 #include "support/video_decoded.h"
 
@@ -25,7 +28,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     video_testing::ColourError error;
-    for (std::size_t i = 0; i < run.pictures.size(); ++i) error.add(run.pictures[i].rgb, video.pictures[i].rgb);
+    const bool canvas = video.width != 640 || video.height != 400;
+    for (std::size_t i = 0; i < run.pictures.size(); ++i) {
+        const auto& want = run.pictures[i];
+        error.add(canvas ? video_testing::on_canvas(want.own_rgb, want.width, want.height,
+                                                    host::square_pixel_screen(video.width, video.height))
+                               .rgb
+                         : want.rgb,
+                  video.pictures[i].rgb);
+    }
     std::printf("%.3f %d %.2f\n", error.mean(), error.worst, error.psnr());
     return 0;
 }

@@ -37,46 +37,9 @@ foreach(layer pc toolkit host_app)
   target_include_directories(drowsmere_${layer} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endforeach()
 
-# Installed, a program's include path is the prefix's include folder alone,
-# so only <drowsmere/...> resolves. The headers say "toolkit/draw.h",
-# "pc/...", which in the tree each layer's include root finds; the compiler's
-# rule for a quoted include (the including file's folder first) would not:
-# from include/drowsmere/toolkit/ it looks for "pc/..." in toolkit/pc/. So
-# the installed copies are written at build time with each quoted include of
-# another installed header turned into <drowsmere/...>, and one naming a
-# header not installed stops the build (cmake/installed_header.cmake). The
-# sources and the in-tree build are left as they are.
-#   _drowsmere_install_header(NAME SOURCE): SOURCE as include/drowsmere/NAME
-set(installed_names)
-set(installed_sources)
-macro(_drowsmere_install_header name source)
-  list(APPEND installed_names ${name})
-  list(APPEND installed_sources ${PROJECT_SOURCE_DIR}/${source})
-endmacro()
-_drowsmere_install_header(toolkit.h src/toolkit/toolkit.h)
-_drowsmere_install_header(program.h src/host/app/program.h)
-file(GLOB toolkit_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/toolkit/*.h)
-list(REMOVE_ITEM toolkit_headers toolkit/toolkit.h)
-foreach(header IN LISTS toolkit_headers)
-  _drowsmere_install_header(${header} src/${header})
-endforeach()
-_drowsmere_install_header(pc/hardware_numbers.h src/pc/hardware_numbers.h)
-_drowsmere_install_header(run/program_info.h src/run/program_info.h)
-
-list(JOIN installed_names "," installed_list)
-set(installed_copies)
-foreach(name source IN ZIP_LISTS installed_names installed_sources)
-  set(copy ${PROJECT_BINARY_DIR}/installed-include/drowsmere/${name})
-  add_custom_command(OUTPUT ${copy}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${copy} -DINSTALLED=${installed_list}
-            -P ${PROJECT_SOURCE_DIR}/cmake/installed_header.cmake
-    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/installed_header.cmake
-    COMMENT "Writing the installed copy of drowsmere/${name}" VERBATIM)
-  list(APPEND installed_copies ${copy})
-  get_filename_component(folder ${CMAKE_INSTALL_INCLUDEDIR}/drowsmere/${name} DIRECTORY)
-  install(FILES ${copy} DESTINATION ${folder} COMPONENT dev)
-endforeach()
-add_custom_target(drowsmere_installed_headers ALL DEPENDS ${installed_copies})
+# Their installed copies, each quoted include rewritten (why: in the file).
+include(cmake/DrowsmereHeaders.cmake)
+drowsmere_install_headers(${PROJECT_SOURCE_DIR} dev)
 
 # --- libraries and the CMake package ----------------------------------------
 # A library of the project's own that one of these links (a piece split out
@@ -159,6 +122,14 @@ drowsmere_man_page(toolkit-tour 6 "a tour of the Drowsmere mode-13h toolkit on a
 install(FILES packaging/drowsmere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
 install(FILES packaging/drowsmere.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT programs)
+# Menus that take no SVG take these, rendered from it with librsvg's tool
+# (Debian's librsvg2-bin) and kept beside it; after a change to the SVG:
+#   for size in 48 256; do rsvg-convert --width=$size --height=$size \
+#     --output=packaging/drowsmere-$size.png packaging/drowsmere.svg; done
+foreach(size 48 256)
+  install(FILES packaging/drowsmere-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME drowsmere.png COMPONENT programs)
+endforeach()
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 configure_file(packaging/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz

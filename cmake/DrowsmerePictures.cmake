@@ -14,7 +14,9 @@
 #   OPTIONS     more of drowsmere-picture's options, e.g. --fit pad, --tone sepia
 #
 # The converter is the Drowsmere::picture program: the installed one through
-# find_package(Drowsmere), the one being built in Drowsmere's own build.
+# find_package(Drowsmere), the one being built in Drowsmere's own build; for
+# the web, the native one (cmake/DrowsmereWebConfig.cmake.in), else a .pcx
+# already converted beside each picture.
 # Set TARGET's RUNTIME_OUTPUT_DIRECTORY, if at all, before this call.
 function(drowsmere_add_pictures target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "EXACT" "FOR" "OPTIONS")
@@ -25,7 +27,7 @@ function(drowsmere_add_pictures target)
   if(NOT files)
     message(FATAL_ERROR "drowsmere_add_pictures(${target}): no pictures given")
   endif()
-  if(NOT TARGET Drowsmere::picture)
+  if(NOT TARGET Drowsmere::picture AND NOT EMSCRIPTEN)
     message(FATAL_ERROR "drowsmere_add_pictures(${target}): the converter Drowsmere::picture is missing from the package")
   endif()
   set(for "${arg_FOR}")
@@ -53,12 +55,27 @@ function(drowsmere_add_pictures target)
   endif()
 
   set(outputs)
+  set(unconverted)
   foreach(file IN LISTS files)
     get_filename_component(input ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     get_filename_component(name ${file} NAME_WLE)
     set(output ${dir}/${name}.pcx)
     if(output IN_LIST outputs)
       message(FATAL_ERROR "drowsmere_add_pictures(${target}): two pictures would both be ${name}.pcx")
+    endif()
+    if(NOT TARGET Drowsmere::picture)
+      # Building for the web with no native converter: a picture already
+      # converted beside its source is taken as it is.
+      get_filename_component(source_dir ${input} DIRECTORY)
+      if(EXISTS ${source_dir}/${name}.pcx)
+        add_custom_command(OUTPUT ${output}
+          COMMAND ${CMAKE_COMMAND} -E copy ${source_dir}/${name}.pcx ${output}
+          DEPENDS ${source_dir}/${name}.pcx VERBATIM)
+        list(APPEND outputs ${output})
+      else()
+        list(APPEND unconverted ${file})
+      endif()
+      continue()
     endif()
     add_custom_command(OUTPUT ${output}
       COMMAND Drowsmere::picture ${flags} ${input} ${output}
@@ -67,6 +84,17 @@ function(drowsmere_add_pictures target)
       VERBATIM)
     list(APPEND outputs ${output})
   endforeach()
+
+  if(unconverted)
+    list(JOIN unconverted ", " unconverted)
+    message(WARNING "drowsmere_add_pictures(${target}): ${unconverted} not converted: a converter built for the web "
+                    "cannot run here and no native drowsmere-picture was found (install Drowsmere natively into "
+                    "the same prefix, or put drowsmere-picture on the PATH, or the converted .pcx beside each "
+                    "picture); the page will not find them")
+  endif()
+  if(NOT outputs)
+    return()
+  endif()
 
   # One target a call, so that a program may have pictures of several kinds.
   get_property(count TARGET ${target} PROPERTY DROWSMERE_PICTURE_SETS)

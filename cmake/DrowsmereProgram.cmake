@@ -19,7 +19,10 @@
 # place, so the installed tree can be moved.
 #
 # The same function builds the project's own programs and, through
-# find_package(Drowsmere), anyone else's.
+# find_package(Drowsmere), anyone else's. Under emscripten's toolchain, with
+# the package scripts/build_web.sh --install makes, NAME is a web page
+# instead: the folder NAME/ with index.html, the program and the FILES of the
+# current source folder (cmake/DrowsmereWebPage.cmake).
 set(DROWSMERE_PROGRAM_ENTRY_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/program_entry.cpp.in)
 
 # `text` as it stands inside a C++ string literal.
@@ -81,5 +84,13 @@ function(drowsmere_add_program name)
   set(entry_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_process_entry.cpp)
   configure_file(${DROWSMERE_PROGRAM_ENTRY_TEMPLATE} ${entry_file} @ONLY)
   add_executable(${name} ${sources} ${entry_file})
+  if(EMSCRIPTEN)
+    if(NOT COMMAND drowsmere_program_page)
+      message(FATAL_ERROR "drowsmere_add_program(${name}): this Drowsmere package is the native one; "
+                          "scripts/build_web.sh --install PREFIX installs the one for the web")
+    endif()
+    drowsmere_program_page(${name} "${arg_TITLE}" FILES ${arg_FILES})
+    return()
+  endif()
   target_link_libraries(${name} PRIVATE Drowsmere::host Drowsmere::toolkit)
 endfunction()

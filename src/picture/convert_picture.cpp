@@ -12,10 +12,18 @@ ShowPicture quantize_for_show(const RgbImage& fitted, const ConvertOptions& opti
     return quantize_tone(fitted, options.tone, options.dither);
 }
 
+Converted convert(std::span<const std::uint8_t> file, const ConvertOptions& options) {
+    if (options.exact) return {exact_picture(file, options.limits), std::nullopt};
+    const RgbImage fitted = fit_to_screen(decode_picture(file, options.limits), options.fit, options.focus);
+    if (options.choose_tone && options.target == Target::show) {
+        ChosenTone chosen = choose_show_tone(fitted, options.dither);
+        return {std::move(chosen.picture), chosen.choice};
+    }
+    return {quantize_for_show(fitted, options), std::nullopt};
+}
+
 ShowPicture convert_picture(std::span<const std::uint8_t> file, const ConvertOptions& options) {
-    if (options.exact) return exact_picture(file, options.limits);
-    const RgbImage decoded = decode_picture(file, options.limits);
-    return quantize_for_show(fit_to_screen(decoded, options.fit), options);
+    return convert(file, options).picture;
 }
 
 std::vector<std::uint8_t> encode_show_picture(const ShowPicture& picture) {

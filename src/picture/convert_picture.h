@@ -4,12 +4,14 @@
 // (the show, with what it does to indexes, or any other); or art already
 // made for 256 colours kept exactly as it is.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "picture/picture_decode.h"
 #include "picture/screen_fit.h"
 #include "picture/show_picture.h"
+#include "picture/tone_choice.h"
 #include "picture/tone_ramp.h"
 
 namespace drowsmere::picture {
@@ -22,8 +24,12 @@ enum class Target {
 
 struct ConvertOptions {
     Fit fit = Fit::crop;
+    Focus focus = Focus::centre;  // for Fit::crop
     bool dither = true;
     Tone tone = Tone::colour;
+    // For the show: `tone` is not used; the tone is chosen from the picture
+    // (choose_show_tone), as the converter does when none is asked for.
+    bool choose_tone = false;
     Target target = Target::show;
     // A 320x200 palette PNG's own indexes and palette, untouched: fit, tone,
     // dither and target do not apply.
@@ -31,7 +37,14 @@ struct ConvertOptions {
     DecodeLimits limits{};
 };
 
+struct Converted {
+    ShowPicture picture;
+    // What chose the tone, when options.choose_tone had it chosen.
+    std::optional<ToneChoice> chosen;
+};
+
 // Throws BadPicture for a file it refuses.
+Converted convert(std::span<const std::uint8_t> file, const ConvertOptions& options);
 ShowPicture convert_picture(std::span<const std::uint8_t> file, const ConvertOptions& options);
 // The 320x200 picture's colours, for the show or any program as
 // options.target says.

@@ -4,6 +4,8 @@
 
 namespace drowsmere::picture {
 
+static_assert(most_colour_drift == 8.0 && drift_steps == 4, "the usage below gives the rule's figures");
+
 const char* const converter_usage =
     "Usage: drowsmere-picture [OPTIONS] IN OUT\n"
     "Converts a PNG or JPEG picture into a 320x200, 256-colour PCX that a\n"
@@ -26,13 +28,20 @@ const char* const converter_usage =
     "                   and other sizes are refused. Implies --for any and\n"
     "                   takes none of the options below\n"
     "  --fit crop|pad   crop: fill the 4:3 screen, cutting off what does not fit\n"
-    "                   (the default); pad: the whole picture, with black bars\n"
+    "                   (the default); pad: the whole picture, with black bars\n"    "  --focus top|centre|bottom\n"
+    "                   which part --fit crop keeps of a picture taller than\n"
+    "                   4:3: its top (a portrait's face), middle (the default)\n"
+    "                   or bottom\n"
     "  --dither         Floyd-Steinberg dithering (the default)\n"
     "  --no-dither      flat areas of colour instead\n"
-    "  --tone NAME      colour (the default), or one hue from black to white in\n"
-    "                   176 steps: gray, sepia, blue, green, or own: the\n"
-    "                   picture's own hue at each lightness (--for any: the\n"
-    "                   steps at entries 0-175, the rest black)\n"
+    "  --tone NAME      colour, or one hue from black to white in 176 steps:\n"
+    "                   gray, sepia, blue, green, or own: the picture's own hue\n"
+    "                   at each lightness (--for any: the steps at entries\n"
+    "                   0-175, the rest black). Without it, for the show:\n"
+    "                   colour, unless its hues would drift more than 8 (CIE\n"
+    "                   a*b*, the mean over the brightened rows) in 4 of the\n"
+    "                   show's brightening steps, then own; said on standard\n"
+    "                   error. For any program: colour\n"
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
@@ -49,6 +58,8 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
     // a contradiction, said rather than ignored.
     std::string changes_the_picture;
     bool for_show = false;
+    bool focus_given = false;
+    bool tone_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
         std::string value;
@@ -89,6 +100,14 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
             else if (fit == "pad") command.options.fit = Fit::pad;
             else throw std::invalid_argument("--fit is crop or pad, not '" + fit + "'");
             changes_the_picture = argument;
+        } else if (argument == "--focus") {
+            const std::string focus = take_value();
+            if (focus == "top") command.options.focus = Focus::top;
+            else if (focus == "centre" || focus == "center") command.options.focus = Focus::centre;
+            else if (focus == "bottom") command.options.focus = Focus::bottom;
+            else throw std::invalid_argument("--focus is top, centre or bottom, not '" + focus + "'");
+            focus_given = true;
+            changes_the_picture = argument;
         } else if (argument == "--dither") {
             no_value();
             command.options.dither = true;
@@ -102,6 +121,7 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
             const auto tone = tone_named(name);
             if (!tone) throw std::invalid_argument("--tone is one of " + std::string(tone_names) + ", not '" + name + "'");
             command.options.tone = *tone;
+            tone_given = true;
             changes_the_picture = argument;
         } else if (argument == "--") {
             files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
@@ -121,6 +141,9 @@ ConverterCommand parse_converter_command(const std::vector<std::string>& argumen
                                         "break: it is --for any");
         command.options.target = Target::any;
     }
+    if (focus_given && command.options.fit == Fit::pad)
+        throw std::invalid_argument("--focus chooses the part --fit crop keeps; --fit pad keeps the whole picture");
+    command.options.choose_tone = !tone_given && !command.options.exact && command.options.target == Target::show;
     if (files.size() != 2) throw std::invalid_argument("needs an input picture and an output file (IN OUT)");
     command.input = files[0];
     command.output = files[1];

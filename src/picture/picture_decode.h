@@ -29,7 +29,7 @@ struct DecodeLimits {
 // warnings count as damage, as does a PNG chunk longer than the file), a
 // CMYK JPEG, or a size or number of scans beyond `limits`.
 // A JPEG much larger than the screen comes out at a fraction of its size,
-// the least that is still twice the screen (decode_eighths).
+// the least that still leaves the resampler a 4:1 reduction (decode_eighths).
 RgbImage decode_picture(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
 
 RgbImage decode_png(std::span<const std::uint8_t> bytes, const DecodeLimits& limits);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,23 @@ constexpr int cannot_write = 3;
 int fail(const std::string& line, int status) {
     std::fprintf(stderr, "drowsmere-picture: %s\n", line.c_str());
     return status;
+}
+
+// The tone the picture was given and why, so that a user who wants the
+// other knows it was a choice and how to make their own.
+std::string tone_choice_line(const std::string& output, const picture::ToneChoice& chosen) {
+    char why[160];
+    if (chosen.tone == picture::Tone::colour)
+        std::snprintf(why, sizeof why,
+                      "in colour: its hues drift %.1f in %d brightening steps, at most %g (--tone chooses another)",
+                      chosen.colour_drift, picture::drift_steps, picture::most_colour_drift);
+    else
+        std::snprintf(why, sizeof why,
+                      "in tone %s: in colour its hues would drift %.1f in %d brightening steps, more than %g "
+                      "(--tone colour keeps it in colour)",
+                      std::string(picture::name_of(chosen.tone)).c_str(), chosen.colour_drift, picture::drift_steps,
+                      picture::most_colour_drift);
+    return output + ": " + why;
 }
 
 }  // namespace
@@ -57,11 +75,14 @@ int main(int argc, char** argv) {
     if (host::standard_stream_named(command.output) == STDOUT_FILENO && ::isatty(STDOUT_FILENO) == 1)
         return fail("standard output is a terminal; send it to a file or a pipe", bad_input);
     std::vector<std::uint8_t> file;
+    std::optional<picture::ToneChoice> chosen;
     try {
         // Everything is read and converted before the output is created, so
         // a refused input leaves no file behind, not even a working one.
         const std::vector<std::uint8_t> input = picture::read_input_file(command.input);
-        file = picture::encode_show_picture(picture::convert_picture(input, command.options));
+        picture::Converted converted = picture::convert(input, command.options);
+        file = picture::encode_show_picture(converted.picture);
+        chosen = converted.chosen;
     } catch (const picture::BadPicture& error) {
         return fail(command.input + ": " + error.what(), bad_input);
     } catch (const std::bad_alloc&) {
@@ -76,5 +97,7 @@ int main(int argc, char** argv) {
     } catch (const host::FrontEndError& error) {
         return fail(error.what(), cannot_write);
     }
+    // On standard error, as OUT may be standard output.
+    if (chosen) std::fprintf(stderr, "drowsmere-picture: %s\n", tone_choice_line(command.output, *chosen).c_str());
     return 0;
 }

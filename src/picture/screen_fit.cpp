@@ -45,17 +45,18 @@ struct PaddedPicture {
 
 }  // namespace
 
-FitGeometry fit_geometry(int width, int height, Fit fit) {
+FitGeometry fit_geometry(int width, int height, Fit fit, Focus focus) {
     FitGeometry g;
     const double w = width, h = height;
     if (fit == Fit::crop) {
-        // The largest 4:3 part of the source, centred.
+        // The largest 4:3 part of the source, where the focus says.
         g.source_width = width;
         g.source_height = height;
         if (w * 3.0 > h * 4.0) g.source_width = std::min(width, at_least_one(h * 4.0 / 3.0));
         else g.source_height = std::min(height, at_least_one(w * 3.0 / 4.0));
         g.source_x = (width - g.source_width) / 2;
-        g.source_y = (height - g.source_height) / 2;
+        const int spare_rows = height - g.source_height;
+        g.source_y = focus == Focus::top ? 0 : focus == Focus::bottom ? spare_rows : spare_rows / 2;
         g.screen_width = screen_width;
         g.screen_height = screen_height;
         return g;
@@ -71,19 +72,20 @@ FitGeometry fit_geometry(int width, int height, Fit fit) {
 }
 
 int decode_eighths(int width, int height) {
-    const auto holds_twice_the_screen = [](int w, int h, Fit fit) {
+    const auto holds_enough = [](int w, int h, Fit fit) {
         const FitGeometry g = fit_geometry(w, h, fit);
-        return g.source_width >= 2 * g.screen_width && g.source_height >= 2 * g.screen_height;
+        return g.source_width >= least_reduction * g.screen_width &&
+               g.source_height >= least_reduction * g.screen_height;
     };
-    for (int eighths = 1; eighths < 8; ++eighths) {
+    for (int eighths = 1; eighths < 8; eighths *= 2) {
         const int w = (width * eighths + 7) / 8, h = (height * eighths + 7) / 8;
-        if (holds_twice_the_screen(w, h, Fit::crop) && holds_twice_the_screen(w, h, Fit::pad)) return eighths;
+        if (holds_enough(w, h, Fit::crop) && holds_enough(w, h, Fit::pad)) return eighths;
     }
     return 8;
 }
 
-RgbImage fit_to_screen(const RgbImage& source, Fit fit) {
-    const FitGeometry g = fit_geometry(source.width, source.height, fit);
+RgbImage fit_to_screen(const RgbImage& source, Fit fit, Focus focus) {
+    const FitGeometry g = fit_geometry(source.width, source.height, fit, focus);
     RgbImage out(screen_width, screen_height);  // black where the picture does not reach
     // Full chroma and accurate rounding keep the resampler in RGB, so a
     // flat colour stays exactly that colour.

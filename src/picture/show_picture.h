@@ -24,6 +24,7 @@ using drowsmere::tools::Rgb6;
 inline constexpr int banner_first_index = 32;
 inline constexpr int banner_last_index = 45;
 inline constexpr int brighten_steps = 32;
+inline constexpr int brightened_rows = 140;  // rows 0-139; below them the banner
 inline constexpr int first_picture_index = banner_last_index + 1;       // 46
 inline constexpr int last_picture_index = 253 - brighten_steps;          // 221
 inline constexpr int picture_colours = last_picture_index - first_picture_index + 1;  // 176

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "picture/cie_lab.h"
 #include "picture/palette_remap.h"
 
 namespace drowsmere::picture {
@@ -53,16 +54,6 @@ HueTable table_of(const Tint& tint) {
     return table;
 }
 
-double lab_f(double t) {
-    constexpr double delta = 6.0 / 29.0;
-    return t > delta * delta * delta ? std::cbrt(t) : t / (3.0 * delta * delta) + 4.0 / 29.0;
-}
-
-double srgb_decode(std::uint8_t v) {
-    const double e = v / 255.0;
-    return e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4);
-}
-
 // The picture's own hues: at each lightness, the mean a* and b* of its
 // pixels of about that lightness, smoothed over neighbouring lightnesses
 // and fading to gray towards black and white, as our eye's ramp does.
@@ -70,13 +61,10 @@ HueTable table_of(const RgbImage& picture) {
     std::array<std::array<double, 3>, 101> sums{};  // a, b, count
     for (std::size_t i = 0; i < picture.pixel_count(); ++i) {
         const std::uint8_t* p = picture.rgb.data() + i * 3;
-        const double r = srgb_decode(p[0]), g = srgb_decode(p[1]), b = srgb_decode(p[2]);
-        const double fx = lab_f((0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047);
-        const double fy = lab_f(0.2126729 * r + 0.7151522 * g + 0.0721750 * b);
-        const double fz = lab_f((0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883);
-        const auto bin = static_cast<std::size_t>(std::clamp(std::lround(116.0 * fy - 16.0), 0L, 100L));
-        sums[bin][0] += 500.0 * (fx - fy);
-        sums[bin][1] += 200.0 * (fy - fz);
+        const Lab lab = lab_of(p[0], p[1], p[2]);
+        const auto bin = static_cast<std::size_t>(std::clamp(std::lround(lab.lightness), 0L, 100L));
+        sums[bin][0] += lab.a;
+        sums[bin][1] += lab.b;
         sums[bin][2] += 1.0;
     }
     constexpr int reach = 8;
@@ -122,6 +110,18 @@ std::optional<Tone> tone_named(std::string_view name) {
     if (name == "green") return Tone::green;
     if (name == "own") return Tone::own;
     return std::nullopt;
+}
+
+std::string_view name_of(Tone tone) {
+    switch (tone) {
+        case Tone::colour: return "colour";
+        case Tone::gray: return "gray";
+        case Tone::sepia: return "sepia";
+        case Tone::blue: return "blue";
+        case Tone::green: return "green";
+        case Tone::own: return "own";
+    }
+    return "colour";
 }
 
 std::vector<Rgb6> tone_ramp(Tone tone) { return ramp_of(table_of(tint_of(tone))); }

@@ -20,6 +20,7 @@ enum class Tone { colour, gray, sepia, blue, green, own };
 // "colour", "gray" (or "grey"), "sepia", "blue", "green", "own"; nothing for other names.
 std::optional<Tone> tone_named(std::string_view name);
 inline constexpr std::string_view tone_names = "colour, gray, sepia, blue, green, own";
+std::string_view name_of(Tone tone);
 
 // picture_colours entries from black to white: every entry is lighter than
 // the one before (at least one DAC step up, none down), with the tone's hue

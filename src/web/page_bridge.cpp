@@ -8,7 +8,7 @@
 // Each function below is the program's side of a method of the page object
 // (Module.page) that page.js hands to the module.
 
-EM_JS(int, page_next_event, (char* code, int code_size, double* at, int* modifiers), {
+EM_JS(int, page_next_event, (char* code, int code_size, double* at, int* modifiers, double* amount, double* serial), {
     const event = Module.page.nextEvent();
     if (!event) return 0;
     const text = event.code || "";
@@ -17,11 +17,21 @@ EM_JS(int, page_next_event, (char* code, int code_size, double* at, int* modifie
     HEAPU8[code + length] = 0;
     HEAPF64[at >> 3] = event.at;
     HEAP32[modifiers >> 2] = event.modifiers || 0;
+    HEAPF64[amount >> 3] = event.amount || 0;
+    HEAPF64[serial >> 3] = event.serial || 0;
     return event.kind;
 });
 
+// A timer on the page's side, cut short when the page queues an event, so
+// that a key, a step or a seek while paused is taken at once.
+EM_ASYNC_JS(void, page_sleep, (double ms), { await Module.page.sleep(ms); });
+
 EM_JS(void, page_present, (double retrace, double due, int width, int height, const std::uint8_t* rgba), {
     Module.page.present(retrace, due, width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
+});
+
+EM_JS(void, page_held, (double retrace, double furthest, double serial), {
+    Module.page.held(retrace, furthest, serial);
 });
 
 EM_JS(void, page_ended, (int status, const char* unseen, int unseen_size), {
@@ -48,15 +58,22 @@ namespace web::page {
 
 double now_ms() { return emscripten_get_now(); }
 
-void sleep_ms(double ms) { emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(ms, 0.0)))); }
+void sleep_ms(double ms) { page_sleep(std::ceil(std::max(ms, 0.0))); }
 
 std::optional<Event> next_event() {
     char code[32];
     double at = 0;
     int modifiers = 0;
-    const int kind = page_next_event(code, sizeof code, &at, &modifiers);
+    double amount = 0, serial = 0;
+    const int kind = page_next_event(code, sizeof code, &at, &modifiers, &amount, &serial);
     if (kind == 0) return std::nullopt;
-    return Event{static_cast<EventKind>(kind), at, code, static_cast<std::uint32_t>(modifiers)};
+    // The page's numbers are whole and well inside these types.
+    return Event{static_cast<EventKind>(kind), at, code, static_cast<std::uint32_t>(modifiers),
+                 static_cast<std::int64_t>(amount), static_cast<std::uint32_t>(serial)};
+}
+
+void held(std::uint64_t retrace, std::uint64_t furthest, std::uint32_t serial) {
+    page_held(static_cast<double>(retrace), static_cast<double>(furthest), serial);
 }
 
 void present(std::uint64_t retrace, double due_ms, int width, int height, std::span<const std::uint8_t> rgba) {

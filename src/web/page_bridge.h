@@ -25,6 +25,8 @@ enum class EventKind : int {
     step = 6,       // one retrace on, while paused
     stop = 7,       // the page starts another show in place of this one
     key_up = 8,     // a key the PC saw go down is let go: `code` as for `key`
+    seek_by = 9,    // while paused: `amount` retraces on, or back when negative
+    seek_to = 10,   // while paused: to retrace `amount`
 };
 
 struct Event {
@@ -32,6 +34,10 @@ struct Event {
     double at_ms = 0;  // when it happened, on now_ms()'s clock
     std::string code;
     std::uint32_t modifiers = 0;
+    std::int64_t amount = 0;
+    // Counts the page's pauses, steps and seeks, so that the page knows
+    // which of them the program's word on where it stands answers.
+    std::uint32_t serial = 0;
 };
 
 // The oldest event the page has queued for the program, if any.
@@ -40,6 +46,11 @@ std::optional<Event> next_event();
 // A new picture for the canvas, drawn in the next animation frame: RGBA
 // pixels of `width` x `height`, shown at retrace `retrace` due at `due_ms`.
 void present(std::uint64_t retrace, double due_ms, int width, int height, std::span<const std::uint8_t> rgba);
+
+// A paused show stands at retrace `retrace`, after the page's command
+// `serial`; the show has run as far as `furthest` (or its keys can take it
+// there again).
+void held(std::uint64_t retrace, std::uint64_t furthest, std::uint32_t serial);
 
 // The program has ended with `status` (none when it was stopped); what it
 // printed while no text page showed it.

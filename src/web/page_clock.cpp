@@ -27,6 +27,25 @@ void PageClock::step() {
     if (paused()) still_ms_ -= pc::timeline::to_milliseconds(pc::timeline::frame_period);
 }
 
+void PageClock::stand_at(std::uint64_t n) {
+    if (!paused()) return;
+    // A hair past the retrace's start, so that rounding never leaves the
+    // show's time just short of it.
+    constexpr double past_ms = 1e-3;
+    still_ms_ = paused_since_ms_ - start_ms_ - (pc::timeline::to_milliseconds(pc::timeline::retrace_start(n)) + past_ms);
+}
+
+std::uint64_t PageClock::reached_retrace(double now_ms) const {
+    const double show = show_ms(now_ms);
+    const auto start_of = [](std::uint64_t n) { return pc::timeline::to_milliseconds(pc::timeline::retrace_start(n)); };
+    if (show <= 0) return 0;
+    // The division's guess is put right by the very comparison reached() makes.
+    auto n = static_cast<std::uint64_t>(show / start_of(1));
+    while (n > 0 && start_of(n) > show) --n;
+    while (start_of(n + 1) <= show) ++n;
+    return n;
+}
+
 bool PageClock::forgive_stall(pc::Time t, double now_ms) {
     if (paused()) return false;
     const double late = now_ms - due_ms(t);

@@ -3,6 +3,8 @@
 // milliseconds): retrace n is due n / 70.086 s after the start, plus every
 // moment the show stood still. The show stands still while the person pauses
 // it or while its tab is in the background, and goes on from the same moment.
+#include <cstdint>
+
 #include "pc/timeline.h"
 
 namespace web {
@@ -30,6 +32,13 @@ public:
 
     // While paused: the show's time moves on by exactly one retrace.
     void step();
+
+    // While paused: the show's time stands at the start of retrace `n`, before
+    // or after where it stood; it goes on from there when resumed.
+    void stand_at(std::uint64_t n);
+    // The last retrace whose start the show's time has reached at `now_ms`:
+    // the one whose picture a paused show holds.
+    std::uint64_t reached_retrace(double now_ms) const;
 
     // A page that could not run for a while (a stalled tab, a debugger) finds
     // `t` long overdue: rather than race through the missed retraces, the show

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A recording of the show as three independent players see it: Pillow,
-ffmpeg and a browser (headless Chromium), against the frame export of the
-same run; the MP4 and WebM recordings through ffprobe and a <video> element
+ffmpeg and a browser (headless Chromium), Pillow against the frame export of
+the same run (wherever the 4:3 canvas shows an exported pixel whole), the
+browser against Pillow at every probe; the MP4 and WebM recordings through ffprobe and a <video> element
 that plays them to their end. Usage: gif_players_test.py DROWSMERE ASSETS_DIR
 (exit 77: skipped)"""
 import base64
@@ -52,39 +53,84 @@ def expected_frames(folder, load_rgb):
     return [f[1] for f in frames], delays
 
 
+WIDTH, HEIGHT = 640, 480  # the GIF's 4:3 canvas
+
+
+def plain_taps(picture_size, area_size):
+    """Sharp scaling along one side: the picture repeated by the smallest
+    whole factor that reaches the area, then sampled linearly at each area
+    pixel's centre. For each area pixel, the picture pixel it shows whole,
+    or None where it blends two."""
+    factor = max(1, -(-area_size // picture_size))
+    repeated = picture_size * factor
+    taps = []
+    for i in range(area_size):
+        at = (i + 0.5) * repeated / area_size - 0.5
+        first = max(0, int(at // 1))
+        second = min(repeated - 1, first + 1)
+        weight = round((at - (at // 1)) * 256) if at >= 0 else 0
+        a, b = first // factor, second // factor
+        taps.append(a if a == b or weight == 0 else b if weight == 256 else None)
+    return taps
+
+
+def png_on_gif_canvas(path):
+    """An exported frame on the canvas, as (the canvas rows that show one
+    exported line whole, each with its RGB bytes; the exported pixels). Both
+    pages are 320 or 640 across, which 640 takes whole. At a blend the GIF
+    shows its palette's nearest colour, which this does not work out."""
+    from PIL import Image
+    with Image.open(path) as png:
+        picture = png.convert("RGB")
+    own = picture.tobytes()
+    if picture.size == (720, 400):
+        # The text page's 9x16 cells by their 8 left columns: 640 across.
+        eight_dot = Image.new("RGB", (640, 400))
+        for column in range(80):
+            eight_dot.paste(picture.crop((column * 9, 0, column * 9 + 8, 400)), (column * 8, 0))
+        picture = eight_dot
+    width, height = picture.size
+    if None in plain_taps(width, WIDTH):
+        fail(f"{path}: {width} across does not go whole onto {WIDTH}")
+    across = picture.resize((WIDTH, height), Image.NEAREST).tobytes()
+    line = WIDTH * 3
+    rows = {y: across[row * line:(row + 1) * line] for y, row in enumerate(plain_taps(height, HEIGHT)) if row is not None}
+    return rows, own
+
+
+def shows(got, want):
+    """True when the RGB bytes `got` match the exported frame `want` on
+    every row it shows whole."""
+    line = WIDTH * 3
+    return all(got[y * line:(y + 1) * line] == row for y, row in want[0].items())
+
+
 def check_pillow(gif_path, frames_dir):
+    """The frames against the export; gives what Pillow decoded, for the
+    other players to match, and the delays."""
     try:
         from PIL import Image
     except ImportError:
         print("skipped: Pillow is not installed")
         return None
 
-    def png_on_gif_screen(path):
-        with Image.open(path) as png:
-            picture = png.convert("RGB")
-            if picture.size == (720, 400):
-                # The text page's 9x16 cells go on the screen by their 8 left columns.
-                eight_dot = Image.new("RGB", (640, 400))
-                for column in range(80):
-                    eight_dot.paste(picture.crop((column * 9, 0, column * 9 + 8, 400)), (column * 8, 0))
-                return eight_dot.tobytes()
-            return picture.resize((640, 400), Image.NEAREST).tobytes()
-
-    pictures, delays = expected_frames(frames_dir, png_on_gif_screen)
+    pictures, delays = expected_frames(frames_dir, png_on_gif_canvas)
+    decoded = []
     with Image.open(gif_path) as gif:
-        if gif.size != (640, 400):
-            fail(f"Pillow: the GIF is {gif.size}, not 640x400")
+        if gif.size != (WIDTH, HEIGHT):
+            fail(f"Pillow: the GIF is {gif.size}, not {WIDTH}x{HEIGHT}")
         if gif.n_frames != len(pictures):
             fail(f"Pillow: {gif.n_frames} frames, the export makes {len(pictures)}")
         got_delays = []
         for i in range(min(gif.n_frames, len(pictures))):
             gif.seek(i)
             got_delays.append(round(gif.info.get("duration", 0) / 10))
-            if gif.convert("RGB").tobytes() != pictures[i]:
+            decoded.append(gif.convert("RGB").tobytes())
+            if not shows(decoded[-1], pictures[i]):
                 fail(f"Pillow: frame {i} shows other colours than the exported frame")
         if got_delays[:-1] != delays[: len(got_delays) - 1]:
             fail(f"Pillow: delays {got_delays[:-1][:20]}... differ from {delays[:20]}...")
-    return pictures, delays + [got_delays[-1]]
+    return decoded, delays + [got_delays[-1]]
 
 
 def check_ffmpeg(gif_path, count, total_cs):
@@ -118,7 +164,7 @@ async function decode(probes) {
   await decoder.tracks.ready;
   await decoder.completed;
   const count = decoder.tracks.selectedTrack.frameCount;
-  const canvas = new OffscreenCanvas(640, 400);
+  const canvas = new OffscreenCanvas(640, 480);
   const context = canvas.getContext('2d', {willReadFrequently: true});
   const frames = [];
   for (let i = 0; i < count; ++i) {
@@ -167,7 +213,8 @@ def check_browser(gif_path, pictures, delays, work):
     if not browser:
         print("skipped: Chromium is not installed")
         return
-    probes = [(x, y) for y in range(5, 400, 50) for x in range(7, 640, 80)]
+    # Rows 5 and 7 of every 12 are blends of two lines: the probes see both kinds.
+    probes = [(x, y) for y in range(5, HEIGHT, 41) for x in range(7, WIDTH, 80)]
     with open(gif_path, "rb") as gif:
         data = base64.b64encode(gif.read()).decode()
     page = os.path.join(work, "page.html")
@@ -181,12 +228,12 @@ def check_browser(gif_path, pictures, delays, work):
     if len(frames) != len(pictures):
         fail(f"browser: {len(frames)} frames, not {len(pictures)}")
     for i, (frame, picture) in enumerate(zip(frames, pictures)):
-        if (frame["w"], frame["h"]) != (640, 400):
+        if (frame["w"], frame["h"]) != (WIDTH, HEIGHT):
             fail(f"browser: frame {i} is {frame['w']}x{frame['h']}")
         if i < len(delays) and frame["us"] != delays[i] * 10_000:
             fail(f"browser: frame {i} lasts {frame['us']} us, not {delays[i] * 10_000}")
         for (x, y), colour in zip(probes, frame["probes"]):
-            at = (y * 640 + x) * 3
+            at = (y * WIDTH + x) * 3
             if list(picture[at:at + 3]) != colour:
                 fail(f"browser: frame {i} at ({x}, {y}) shows {colour}, not {list(picture[at:at + 3])}")
                 break

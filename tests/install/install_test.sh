@@ -232,6 +232,15 @@ fi
 desktop="$scratch/root/usr/share/applications/drowsmere.desktop"
 [[ -f "$desktop" && -f "$scratch/root/usr/share/icons/hicolor/scalable/apps/drowsmere.svg" ]] ||
     fail "the package has no menu entry or icon for the show"
+# Menus that take no SVG take a PNG of the size they show.
+for size in 48 256; do
+    icon="$scratch/root/usr/share/icons/hicolor/${size}x${size}/apps/drowsmere.png"
+    [[ -f "$icon" ]] || fail "the package has no ${size}x${size} icon"
+    # A PNG's width and height are the two big-endian words after its IHDR tag.
+    shape=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+    [[ $(head -c 8 "$icon" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a && $shape == "${size}x${size}" ]] ||
+        fail "the ${size}x${size} icon is no PNG of that size (it is $shape)"
+done
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "the menu entry does not validate"
 fi

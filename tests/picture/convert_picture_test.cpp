@@ -179,6 +179,42 @@ TEST(ConvertPicture, AToneKeepsAFlatColoursLightness) {
     EXPECT_LE(*highest - *lowest, 1) << "dithered between two neighbouring steps at most";
 }
 
+TEST(ConvertPicture, TheFocusChoosesWhichPartOfATallPictureACropKeeps) {
+    // 320x480, gray, with a red band in its top 40 rows and a blue one in
+    // its bottom 40. The crop keeps a 320x240 part, shown in 200 rows: a band
+    // is the top or bottom 33 rows of the screen when its end is kept.
+    picture::RgbImage tall = testing_support::flat_picture(320, 480, 128, 128, 128);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 320; ++x) {
+            std::copy_n(std::array<std::uint8_t, 3>{220, 20, 20}.data(), 3, tall.at(x, y));
+            std::copy_n(std::array<std::uint8_t, 3>{20, 20, 220}.data(), 3, tall.at(x, 479 - y));
+        }
+    const auto file = testing_support::png_bytes(tall);
+    enum class Seen { gray, red, blue, other };
+    struct FocusCase {
+        picture::Focus focus;
+        Seen top, bottom;  // rows 10 and 189
+    };
+    for (const FocusCase c : {FocusCase{picture::Focus::top, Seen::red, Seen::gray},
+                              {picture::Focus::centre, Seen::gray, Seen::gray},
+                              {picture::Focus::bottom, Seen::gray, Seen::blue}}) {
+        SCOPED_TRACE(static_cast<int>(c.focus));
+        ConvertOptions options;
+        options.focus = c.focus;
+        options.dither = false;
+        const picture::ShowPicture converted = picture::convert_picture(file, options);
+        const auto seen = [&](int y) {
+            const picture::Rgb6& p = converted.palette[converted.pixels[static_cast<std::size_t>(y * 320 + 160)]];
+            if (p.red > p.green + 30 && p.red > p.blue + 30) return Seen::red;
+            if (p.blue > p.green + 30 && p.blue > p.red + 30) return Seen::blue;
+            if (std::abs(p.red - p.green) <= 2 && std::abs(p.green - p.blue) <= 2) return Seen::gray;
+            return Seen::other;
+        };
+        EXPECT_EQ(seen(10), c.top);
+        EXPECT_EQ(seen(189), c.bottom);
+    }
+}
+
 TEST(ToneRamp, EachToneRunsFromBlackToWhiteInSingleOrDoubleDacSteps) {
     const auto flat_red = testing_support::flat_picture(64, 64, 200, 30, 90);
     for (int t = 0; t < 5; ++t) {

@@ -73,6 +73,59 @@ TEST(PictureCommand, ConvertsIntoACompleteFileAndLeavesNothingElse) {
               picture::encode_show_picture(picture::convert_picture(photo, options)));
 }
 
+// Without --tone the converter chooses and says so in one line; a tone asked
+// for is used as it is, without a word.
+TEST(PictureCommand, TheToneChosenForTheShowIsSaidAndAToneAskedForIsUsed) {
+    picture::RgbImage red_and_green(320, 240);  // colours whose brightening drifts (see the tone choice's tests)
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            std::uint8_t* p = red_and_green.at(x, y);
+            p[0] = x < 160 ? 200 : 30;
+            p[1] = x < 160 ? 30 : 130;
+            p[2] = 30;
+        }
+    const auto drifting = testing_support::png_bytes(red_and_green);
+    const auto gray = testing_support::png_bytes(testing_support::flat_picture(320, 240, 128, 128, 128));
+    const auto converted = [](const std::vector<std::uint8_t>& file, picture::Tone tone, picture::Target target) {
+        picture::ConvertOptions options;
+        options.tone = tone;
+        options.target = target;
+        return picture::encode_show_picture(picture::convert_picture(file, options));
+    };
+    using picture::Target;
+    using picture::Tone;
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> file;
+        std::vector<std::string> options;
+        std::vector<std::uint8_t> want;
+        std::string says;  // the start of the line after "drowsmere-picture: out.pcx: "; none: nothing said
+    };
+    const Case cases[] = {
+        {"drifting", drifting, {}, converted(drifting, Tone::own, Target::show),
+         "in tone own: in colour its hues would drift"},
+        {"gray", gray, {}, converted(gray, Tone::colour, Target::show), "in colour: its hues drift 0.0 "},
+        {"drifting_in_colour", drifting, {"--tone", "colour"}, converted(drifting, Tone::colour, Target::show), ""},
+        {"drifting_for_any", drifting, {"--for", "any"}, converted(drifting, Tone::colour, Target::any), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("in.png", c.file);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"in.png", "out.pcx"});
+        const CommandOutcome outcome = convert(dir.path(), arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(testing_support::read_file(dir.path() / "out.pcx"), c.want);
+        if (c.says.empty()) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            expect_one_line(outcome);
+            EXPECT_EQ(outcome.err.rfind("drowsmere-picture: out.pcx: " + c.says, 0), 0u) << outcome.err;
+        }
+    }
+}
+
 TEST(PictureCommand, RefusedInputsSayWhyAndWriteNothing) {
     const std::vector<std::uint8_t> cmyk(64 * 48 * 4, 100);
     struct Case {
@@ -227,6 +280,11 @@ TEST(PictureCommand, CommandLine) {
         {"--exact", "--fit", "pad", "in.png", "out.pcx"},
         {"--no-dither", "--exact", "in.png", "out.pcx"},
         {"--exact", "--tone", "gray", "in.png", "out.pcx"},
+        {"--focus", "middle", "in.png", "out.pcx"},
+        {"--focus"},
+        {"--focus", "top", "--fit", "pad", "in.png", "out.pcx"},
+        {"--fit=pad", "--focus=bottom", "in.png", "out.pcx"},
+        {"--exact", "--focus", "top", "in.png", "out.pcx"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
@@ -246,11 +304,23 @@ TEST(PictureCommand, CommandLine) {
     for (const std::vector<std::string>& good : {std::vector<std::string>{"--fit=pad", "--no-dither", "in.png", "a.pcx"},
                                                  {"--tone", "grey", "--dither", "--", "in.png", "b.pcx"},
                                                  {"--for=any", "--tone", "sepia", "in.png", "c.pcx"},
-                                                 {"--for", "show", "in.png", "d.pcx"}}) {
+                                                 {"--for", "show", "in.png", "d.pcx"},
+                                                 {"--focus", "top", "in.png", "e.pcx"},
+                                                 {"--fit", "crop", "--focus=center", "in.png", "f.pcx"}}) {
         const CommandOutcome outcome = convert(dir.path(), good);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
-    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"in.png", "a.pcx", "b.pcx", "c.pcx", "d.pcx"}));
+    EXPECT_EQ(names_in(dir.path()),
+              (std::set<std::string>{"in.png", "a.pcx", "b.pcx", "c.pcx", "d.pcx", "e.pcx", "f.pcx"}));
+
+    // Which option clashes with which is said, whichever comes first.
+    const std::vector<std::vector<std::string>> clashes = {{"--focus", "top", "--fit", "pad", "in.png", "x.pcx"},
+                                                           {"--fit", "pad", "--focus", "top", "in.png", "x.pcx"}};
+    for (const std::vector<std::string>& clash : clashes) {
+        const CommandOutcome outcome = convert(dir.path(), clash);
+        EXPECT_EQ(outcome.err, "drowsmere-picture: --focus chooses the part --fit crop keeps; --fit pad keeps the whole "
+                               "picture (see --help)\n");
+    }
 }
 
 }  // namespace

@@ -197,14 +197,15 @@ TEST(DecodeJpeg, ColourAndGreyJpegs) {
 }
 
 TEST(DecodeJpeg, ALargePhotoIsDecodedSmallerAsItIsSeenUpright) {
-    // 1600x1200 holds twice the screen at 4/8 (800x600); held sideways it is
-    // 1200 wide and needs 5/8 (1000x750 as stored, 750x1000 upright).
-    const auto flat = testing_support::flat_picture(1600, 1200, 200, 30, 90);
+    // 2600x1950 holds four times the screen (a 1280 x 960 part) at 4/8
+    // (1300x975); held sideways it is 1950 wide, 975 at 4/8, and is decoded
+    // whole (1950x2600 upright).
+    const auto flat = testing_support::flat_picture(2600, 1950, 200, 30, 90);
     const Bytes file = jpeg_bytes(flat);
     struct Case {
         int orientation, width, height;
     };
-    for (const Case& c : {Case{1, 800, 600}, Case{3, 800, 600}, Case{6, 750, 1000}, Case{8, 750, 1000}}) {
+    for (const Case& c : {Case{1, 1300, 975}, Case{3, 1300, 975}, Case{6, 1950, 2600}, Case{8, 1950, 2600}}) {
         SCOPED_TRACE(c.orientation);
         const auto decoded = picture::decode_picture(testing_support::with_exif_orientation(file, c.orientation));
         ASSERT_EQ(decoded.width, c.width);

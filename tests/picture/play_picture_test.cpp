@@ -74,6 +74,32 @@ TEST(PlayPicture, PlaysTheConvertedPictureAndLeavesNoFile) {
     EXPECT_EQ(here, std::vector<std::string>{"frames"});
 }
 
+bool some_frame_shows(const fs::path& frames, const std::vector<std::uint8_t>& rgb) {
+    for (const auto& row : testing_support::read_csv(frames / "frames.csv"))
+        if (row.size() >= 4 && row[3] == "13h" && frame_rgb(frames / row[0]) == rgb) return true;
+    return false;
+}
+
+TEST(PlayPicture, TheFocusGoesToTheConverter) {
+    // A tall photo whose top and bottom differ: the show plays the top.
+    TempDir dir, temporary, photos;
+    picture::RgbImage tall = testing_support::flat_picture(320, 480, 128, 128, 128);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 320; ++x) tall.at(x, y)[0] = 250;
+    const std::vector<std::uint8_t> file = testing_support::png_bytes(tall);
+    photos.write("tall.png", file);
+    const CommandOutcome outcome = play(dir.path(), temporary.path(),
+                                        {"--picture", (photos.path() / "tall.png").string(), "--focus", "top", "--frames", "frames"});
+    ASSERT_EQ(outcome.status, 1) << outcome.err;
+    picture::ConvertOptions top;  // as the converter takes it without --tone
+    top.focus = picture::Focus::top;
+    top.choose_tone = true;
+    picture::ConvertOptions centre = top;
+    centre.focus = picture::Focus::centre;
+    EXPECT_TRUE(some_frame_shows(dir.path() / "frames", shown_rgb(picture::convert_picture(file, top))));
+    EXPECT_FALSE(some_frame_shows(dir.path() / "frames", shown_rgb(picture::convert_picture(file, centre))));
+}
+
 TEST(PlayPicture, ARefusedPictureStopsBeforeTheShow) {
     TempDir dir, temporary;
     dir.write("notes.png", {'n', 'o', 't', 'e', 's'});

@@ -23,6 +23,7 @@ struct GeometryCase {
     int width, height;
     Fit fit;
     FitGeometry want;
+    picture::Focus focus = picture::Focus::centre;
 };
 
 TEST(ScreenFit, GeometryKeepsTheSeenShape) {
@@ -40,10 +41,17 @@ TEST(ScreenFit, GeometryKeepsTheSeenShape) {
         // Extremes keep at least one pixel.
         {10000, 1, Fit::pad, {0, 0, 10000, 1, 0, 99, 320, 1}},
         {1, 10000, Fit::crop, {0, 4999, 1, 1, 0, 0, 320, 200}},
+        // A tall picture's 360 rows from its top or its bottom (800 - 360).
+        {480, 800, Fit::crop, {0, 0, 480, 360, 0, 0, 320, 200}, picture::Focus::top},
+        {480, 800, Fit::crop, {0, 440, 480, 360, 0, 0, 320, 200}, picture::Focus::bottom},
+        // A wide one loses both sides evenly, whatever the focus.
+        {800, 480, Fit::crop, {80, 0, 640, 480, 0, 0, 320, 200}, picture::Focus::top},
+        {800, 480, Fit::crop, {80, 0, 640, 480, 0, 0, 320, 200}, picture::Focus::bottom},
     };
     for (const GeometryCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const FitGeometry g = picture::fit_geometry(c.width, c.height, c.fit);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " focus " +
+                     std::to_string(static_cast<int>(c.focus)));
+        const FitGeometry g = picture::fit_geometry(c.width, c.height, c.fit, c.focus);
         EXPECT_EQ(g.source_x, c.want.source_x);
         EXPECT_EQ(g.source_y, c.want.source_y);
         EXPECT_EQ(g.source_width, c.want.source_width);
@@ -92,26 +100,31 @@ TEST(ScreenFit, CropKeepsTheMiddleOfAWidePicture) {
         }
 }
 
-TEST(ScreenFit, DecodeScaleIsTheSmallestHoldingTwiceTheScreen) {
-    // The screen is 320x200; twice it is 640 x 400 in the part a fit uses
-    // (for crop, the picture's largest 4:3 part; pad never needs more).
-    // Sides are rounded up at each scale.
+TEST(ScreenFit, DecodeScaleIsTheSmallestHalvingHoldingFourTimesTheScreen) {
+    // The screen is 320x200; four times it is 1280 x 800 in the part a fit
+    // uses (for crop, the picture's largest 4:3 part, so 1280 x 960; pad
+    // never needs more). The scales are 1, 2, 4 or 8 eighths, sides rounded
+    // up at each.
     struct ScaleCase {
         int width, height, eighths;
     };
     const ScaleCase cases[] = {
-        {4000, 3000, 2},  // 1/8: 500 wide, too few; 2/8: 1000 x 750
-        {3000, 4000, 2},  // 2/8: 750 x 1000, whose 4:3 part is 750 x 563
-        {4242, 2828, 2},  // 1/8: 531 x 354, 4:3 part 472 wide; 2/8: 1061 x 707, part 943 x 707
-        {6000, 4000, 1},  // 1/8: 750 x 500, its 4:3 part 667 x 500
-        {1280, 960, 4},   // exactly 640 x 480 at 4/8; 3/8 is 480 wide
-        {1279, 959, 4},   // 639.5 x 479.5, rounded up to 640 x 480
-        {1600, 1200, 4},  // 4/8: 800 x 600; 3/8: 600 wide
-        {1200, 1600, 5},  // 4/8: 600 wide; 5/8: 750 x 1000
-        {8000, 1000, 4},  // 4/8: 4000 x 500, 4:3 part 667 x 500; 3/8: 375 rows
-        {1000, 8000, 6},  // 5/8: 625 wide; 6/8: 750 x 6000, part 750 x 563
-        {640, 480, 8},    // already only twice the screen
-        {100, 100, 8},    // smaller than the screen
+        {4000, 3000, 4},    // 2/8: 1000 x 750, too narrow; 4/8: 2000 x 1500
+        {3000, 4000, 4},    // 2/8: 750 wide; 4/8: 1500 x 2000, whose 4:3 part is 1500 x 1125
+        {4242, 2828, 4},    // 2/8: 1061 x 707, part 943 x 707; 4/8: 2121 x 1414, part 1885 x 1414
+        {6000, 4000, 2},    // 1/8: 750 x 500; 2/8: 1500 x 1000, part 1333 x 1000
+        {5120, 3840, 2},    // exactly 1280 x 960 at 2/8
+        {5117, 3837, 2},    // 1279.6 x 959.6, rounded up to 1280 x 960
+        {5104, 3828, 4},    // 2/8: 1276 x 957; 3/8 would do, but is no halving
+        {10240, 7680, 1},   // 1/8: 1280 x 960
+        {12000, 3000, 4},   // 2/8: 3000 x 750, part 1000 x 750; 4/8: part 2000 x 1500
+        {2560, 1920, 4},    // exactly 1280 x 960 at 4/8
+        {2552, 1914, 8},    // 4/8: 1276 x 957; 6/8 would do, but is no halving
+        {1600, 1200, 8},    // 4/8: 800 x 600
+        {8000, 1000, 8},    // 4/8: 4000 x 500, part 667 x 500
+        {1000, 8000, 8},    // 4/8: 500 wide
+        {640, 480, 8},      // twice the screen only
+        {100, 100, 8},      // smaller than the screen
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -19,6 +19,9 @@ struct ExportedPicture {
     double time_ms = 0;             // when that retrace began, as the index says
     std::string mode;               // "13h" or "03h"
     std::vector<std::uint8_t> rgb;  // 640 x 400 packed RGB
+    // The PNG's own pixels, packed RGB.
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> own_rgb;
 };
 
 struct ExportedRun {
@@ -26,7 +29,9 @@ struct ExportedRun {
     std::vector<ExportedPicture> pictures;
 };
 
-inline bool read_png_on_screen(const std::filesystem::path& path, std::vector<std::uint8_t>& screen) {
+inline bool read_png_on_screen(const std::filesystem::path& path, std::vector<std::uint8_t>& screen,
+                               std::vector<std::uint8_t>* own = nullptr, int* own_width = nullptr,
+                               int* own_height = nullptr) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
@@ -34,6 +39,9 @@ inline bool read_png_on_screen(const std::filesystem::path& path, std::vector<st
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
     const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    if (own) *own = pixels;
+    if (own_width) *own_width = width;
+    if (own_height) *own_height = height;
     // The 720x400 text page goes on the screen by the 8 left columns of each
     // 9-dot cell; the 320x200 graphics screen doubled both ways.
     const bool text = width == 720 && height == 400;
@@ -69,7 +77,7 @@ inline ExportedRun read_exported_run(const std::filesystem::path& folder) {
         std::getline(cells, picture.mode, ',');
         picture.retrace = std::stoull(retrace);
         picture.time_ms = std::stod(time);
-        if (!read_png_on_screen(folder / file, picture.rgb)) {
+        if (!read_png_on_screen(folder / file, picture.rgb, &picture.own_rgb, &picture.width, &picture.height)) {
             run.error = "cannot read " + (folder / file).string();
             return run;
         }

@@ -159,6 +159,13 @@ class Tab:
         for kind in ("keyDown", "keyUp"):
             self.call("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=key_code)
 
+    def hold_key(self, code, key, key_code, repeats):
+        """A key held down: its press, `repeats` repeats as the keyboard sends them, its release."""
+        for number in range(repeats + 1):
+            self.call("Input.dispatchKeyEvent", type="keyDown", code=code, key=key, windowsVirtualKeyCode=key_code,
+                      autoRepeat=number > 0)
+        self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key, windowsVirtualKeyCode=key_code)
+
     def session_events(self, method):
         return [params for name, params in self.tools.events if name == method]
 

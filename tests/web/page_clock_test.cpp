@@ -93,6 +93,32 @@ TEST(PageClock, AStepWhilePausedLetsExactlyOneMoreRetraceThrough) {
     EXPECT_NEAR(clock.show_ms(paused_at + 4000), 12.5 * retrace_ms, 1e-6);
 }
 
+TEST(PageClock, APausedShowCanStandAtAnyRetraceBeforeOrAfterAndGoesOnFromThere) {
+    PageClock clock(start + 0.377);
+    const double paused_at = start + 0.377 + 300.25 * retrace_ms;
+    clock.pause(PauseReason::person, paused_at);
+    EXPECT_EQ(clock.reached_retrace(paused_at), 300u);
+    for (const std::uint64_t n : {299u, 1u, 0u, 7u, 1000u, 70'086u, 2u, 1'000'000u}) {
+        clock.stand_at(n);
+        EXPECT_EQ(clock.reached_retrace(paused_at + 5000), n) << n;
+        EXPECT_TRUE(clock.reached(retrace(n), paused_at + 5000)) << n;
+        EXPECT_FALSE(clock.reached(retrace(n + 1), paused_at + 5000)) << n;
+    }
+    clock.stand_at(140);
+    clock.resume(PauseReason::person, paused_at + 9000);
+    EXPECT_NEAR(clock.show_ms(paused_at + 9000), 140 * retrace_ms, 1e-2);
+    EXPECT_NEAR(clock.due_ms(retrace(141)), paused_at + 9000 + retrace_ms, 1e-2);
+    EXPECT_EQ(clock.reached_retrace(paused_at + 9000 + 10 * retrace_ms + 1), 150u);
+}
+
+TEST(PageClock, StandingAtARetraceWhileRunningChangesNothing) {
+    PageClock clock(start);
+    clock.stand_at(5);
+    EXPECT_DOUBLE_EQ(clock.show_ms(start + 1000), 1000);
+    EXPECT_EQ(clock.reached_retrace(start + 1000), 70u);  // 1000 ms is 70.09 retraces
+    EXPECT_EQ(clock.reached_retrace(start - 50), 0u);
+}
+
 TEST(PageClock, AStepWhileRunningChangesNothing) {
     PageClock clock(start);
     clock.step();

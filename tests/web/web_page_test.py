@@ -157,6 +157,21 @@ def check_show(tab, server, export):
     check_screen(tab, "the credits")
 
 
+def wait_for_download(name):
+    """(width, height, RGB bytes) of the PNG downloaded as `name`, or None if none comes."""
+    for _ in range(100):
+        if os.path.isfile(name):
+            break
+        time.sleep(0.05)
+    if not os.path.isfile(name):
+        return None
+    from PIL import Image
+    time.sleep(0.2)  # the download is renamed into place when complete
+    with Image.open(name) as png:
+        saved = png.convert("RGB")
+        return saved.width, saved.height, saved.tobytes()
+
+
 def check_page_keys(tab, tools, server, export, work):
     """F12 downloads the picture on the canvas; F11 and a double click
     switch full screen."""
@@ -168,21 +183,17 @@ def check_page_keys(tab, tools, server, export, work):
     tab.key("Pause", "Pause", 19)
     time.sleep(0.1)
     retrace, shown = canvas_picture(tab)
+    shown_hint = hint_over_picture(tab)
+    if not shown_hint or not shown_hint.startswith("Paused at "):
+        fail(f"while paused the hint over the picture is {shown_hint!r}")
     tab.key("F12", "F12", 123)
     name = os.path.join(downloads, f"drowsmere-{retrace:06d}.png")
-    for _ in range(100):
-        if os.path.isfile(name):
-            break
-        time.sleep(0.05)
-    if not os.path.isfile(name):
+    saved = wait_for_download(name)
+    if saved is None:
         fail(f"F12 downloaded no drowsmere-{retrace:06d}.png: {os.listdir(downloads)}")
-    else:
-        from PIL import Image
-        time.sleep(0.2)  # the download is renamed into place when complete
-        with Image.open(name) as png:
-            saved = png.convert("RGB")
-            if (saved.width, saved.height, saved.tobytes()) != shown:
-                fail("the screenshot is not the picture on the canvas")
+    elif saved != shown:
+        # The hint over the picture was seen as it was taken.
+        fail("the screenshot is not the picture on the canvas")
     tab.key("Pause", "Pause", 19)
     tab.key("F11", "F11", 122)
     if not tab.wait_for("document.fullscreenElement !== null", 2.0):
@@ -191,6 +202,10 @@ def check_page_keys(tab, tools, server, export, work):
     if not tab.wait_for("document.fullscreenElement === null", 2.0):
         fail("F11 again did not leave full screen")
     check_screen(tab, "back from full screen")
+
+
+# What a key does while paused, after the retrace and time.
+PAUSED_ACT = " · F10, → or Step: one retrace on · ←: one back · PgUp PgDn: a second · Home: the start"
 
 
 def check_pause(tab, server, export):
@@ -205,7 +220,7 @@ def check_pause(tab, server, export):
         fail("pictures were drawn while the show was paused")
     if not state.startswith("paused at retrace "):
         fail(f"the page says {state!r} while paused")
-    if hint_line(tab)[1] != " · F10 or Step: one retrace on":
+    if hint_line(tab)[1] != PAUSED_ACT:
         fail(f"while paused the page says {hint_line(tab)!r}")
     check_steps(tab, export, [lambda: tab.key("F10", "F10", 121)] * 8, "F10")
     tab.key("Pause", "Pause", 19)
@@ -283,6 +298,246 @@ def check_steps(tab, export, steps, what):
         fail(f"{what}: {len(steps)} steps from retrace {start} never showed a new picture")
 
 
+def hint_over_picture(tab):
+    """The hint over the picture: its text while it is seen, else None."""
+    return tab.evaluate("(() => { const osd = document.getElementById('osd'); "
+                        "return osd.hidden || getComputedStyle(osd).display === 'none' ? null : osd.textContent; })()")
+
+
+def slider_state(tab):
+    return tab.evaluate("(() => { const seek = document.getElementById('seek'); "
+                        "return {shown: !seek.hidden && getComputedStyle(seek).visibility === 'visible', "
+                        "min: Number(seek.min), max: Number(seek.max), value: Number(seek.value)}; })()")
+
+
+def export_picture_of(export, retrace):
+    """The retrace whose picture the monitor shows at `retrace`: the newest the export has up to it."""
+    return max(number for number, _ in export.rows if number <= retrace)
+
+
+def check_seek(tab, export, action, expected, what):
+    """After `action` the paused show stands at retrace `expected` at once,
+    the program agrees once it is there, and the canvas, the status line,
+    the slider and the hint over the picture all show that retrace."""
+    action()
+    said = tab.evaluate("drowsmere.at")
+    if said != expected:
+        fail(f"{what}: the page says retrace {said}, not {expected}")
+        return False
+    if not tab.wait_for("drowsmere.settled", 5.0):
+        fail(f"{what}: the show never settled at retrace {expected}")
+        return False
+    at = tab.evaluate("drowsmere.at")
+    if at != expected:
+        fail(f"{what}: the show stands at retrace {at}, the page said {expected}")
+        return False
+    picture = export_picture_of(export, at)
+    if not tab.wait_for(f"drowsmere.retrace === {picture}", 1.5):
+        fail(f"{what}: at retrace {at} the canvas shows retrace {tab.evaluate('drowsmere.retrace')}, not {picture}")
+        return False
+    check_same_as_export(tab, export, what)
+    state = hint_line(tab)[0]
+    if not state.startswith(f"paused at retrace {at} "):
+        fail(f"{what}: at retrace {at} the page says {state!r}")
+    slider = slider_state(tab)
+    if not slider["shown"] or slider["value"] != at or not slider["min"] <= at <= slider["max"]:
+        fail(f"{what}: at retrace {at} the slider is {slider}")
+    shown_hint = hint_over_picture(tab)
+    if not shown_hint or f"(retrace {at})" not in shown_hint:
+        fail(f"{what}: at retrace {at} the hint over the picture is {shown_hint!r}")
+    return True
+
+
+def set_slider(tab, retrace):
+    tab.evaluate(f"(() => {{ const seek = document.getElementById('seek'); seek.value = '{retrace}'; "
+                 "seek.dispatchEvent(new Event('input', {bubbles: true})); })()")
+
+
+def check_seeking(tab, tools, server, export, work):
+    """Paused, the keys and the slider move the show back and forth, each
+    time to exactly the export's picture of the retrace it stands at; going
+    back then on plays on as the export does, and F12 saves what is shown."""
+    tab.navigate(server.address)
+    if not tab.wait_for("drowsmere.retrace >= 200", 8.0):
+        fail("the show did not reach retrace 200")
+        return
+    if slider_state(tab)["shown"]:
+        fail("the slider is shown while the show plays")
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.settled", 2.0):
+        fail("the paused show never said where it stands")
+        return
+    start = tab.evaluate("drowsmere.at")
+    slider = slider_state(tab)
+    if not slider["shown"] or slider["value"] != start or slider["max"] < start:
+        fail(f"paused at retrace {start} the slider is {slider}")
+    before = tab.evaluate("drowsmere.retrace")
+    for number in range(1, 7):
+        if not check_seek(tab, export, lambda: tab.key("ArrowLeft", "ArrowLeft", 37), start - number,
+                          f"Left {number} from retrace {start}"):
+            return
+    held = start - 6 - 5
+    if not check_seek(tab, export, lambda: tab.hold_key("ArrowLeft", "ArrowLeft", 37, 4), held,
+                      "Left held down for 5 presses"):
+        return
+    if tab.evaluate("drowsmere.retrace") == before:
+        fail(f"11 retraces back from {start} never showed another picture")
+    steps = [
+        ("Page Up", lambda: tab.key("PageUp", "PageUp", 33), held - 70),
+        ("Right", lambda: tab.key("ArrowRight", "ArrowRight", 39), held - 69),
+        ("F10", lambda: tab.key("F10", "F10", 121), held - 68),
+        ("Page Down", lambda: tab.key("PageDown", "PageDown", 34), held + 2),
+        ("Home", lambda: tab.key("Home", "Home", 36), 1),
+        ("the slider", lambda: set_slider(tab, start - 40), start - 40),
+        ("the slider at its end", lambda: set_slider(tab, slider["max"]), slider["max"]),
+        ("the slider back", lambda: set_slider(tab, 90), 90),
+    ]
+    for what, action, expected in steps:
+        if not check_seek(tab, export, action, expected, what):
+            return
+    if slider_state(tab)["max"] != slider["max"]:
+        fail(f"going back and forth without a key moved the slider's end from {slider['max']} "
+             f"to {slider_state(tab)['max']}")
+
+    downloads = os.path.join(work, "seek-downloads")
+    os.mkdir(downloads)
+    tools.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    retrace = tab.evaluate("drowsmere.retrace")
+    tab.key("F12", "F12", 123)
+    name = os.path.join(downloads, f"drowsmere-{retrace:06d}.png")
+    saved = wait_for_download(name)
+    if saved is None:
+        fail(f"F12 after going back downloaded no {os.path.basename(name)}: {os.listdir(downloads)}")
+    elif saved != export.picture_at(90):
+        fail("F12 after going back to retrace 90 did not save the export's picture of retrace 90")
+
+    drawn = tab.evaluate("drowsmere.pictures.length")
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for(f"drowsmere.pictures.length > {drawn + 10}", 3.0):
+        fail("the show did not go on after going back")
+        return
+    if slider_state(tab)["shown"]:
+        fail("the slider is still shown once the show goes on")
+    check_same_as_export(tab, export, "going on after going back")
+
+
+def check_key_after_going_back(tab, server, export, command, work):
+    """A key typed after going back takes the place of what followed: the
+    show then plays as a native replay of a key log with that key at the
+    retrace after the one it stood at."""
+    tab.navigate(server.address)
+    if not tab.wait_for("drowsmere.retrace >= 200", 8.0):
+        fail("the show did not reach retrace 200")
+        return
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.settled", 2.0):
+        fail("the paused show never said where it stands")
+        return
+    start = tab.evaluate("drowsmere.at")
+    if not check_seek(tab, export, lambda: tab.key("PageUp", "PageUp", 33), start - 70, "Page Up before a key"):
+        return
+    went_back_to = start - 70
+    tab.key("Space", " ", 32)
+    # What the old course reached is gone: the slider ends where the show stands.
+    if not tab.wait_for(f"drowsmere.settled && drowsmere.furthest === {went_back_to}", 2.0):
+        fail(f"after a key at retrace {went_back_to + 1} the slider reaches "
+             f"{tab.evaluate('drowsmere.furthest')}, not {went_back_to}")
+    drawn = tab.evaluate("drowsmere.pictures.length")
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.ended", 10):
+        fail("the show did not end after a key typed after going back")
+        return
+    keys = os.path.join(work, "space-after-going-back.keys")
+    with open(keys, "w") as log:
+        log.write(f"drowsmere-keys 1\n{went_back_to + 1} down 39 20\n{went_back_to + 1} up 39 00\n")
+    keyed = Export([*command, "--keys-in", keys], "keyed", work)
+    if keyed.rows[-1][0] >= export.rows[-1][0]:
+        fail("the key log's replay does not end sooner than the show without a key")
+    changes = {number for number, _ in keyed.rows}
+    later = [picture[0] for picture in tab.evaluate(f"drowsmere.pictures.slice({drawn})")]
+    strays = [number for number in later if number not in changes]
+    if not later or strays:
+        fail(f"after the key the page drew retraces {strays or later}, not those where the replay's pictures change")
+    retrace, shown = canvas_picture(tab)
+    if tab.evaluate("drowsmere.status") != 1 or shown not in keyed.last_pictures():
+        fail(f"after the key the page ends on retrace {retrace}, not on the replay's last picture")
+
+
+RETRACE_SECONDS = 800 * 449 / 25_175_000
+RUNNING_HINT = "F11 full screen · F12 screenshot · Pause: hold"
+
+# The hint's box and the picture's, in CSS pixels.
+HINT_PLACE = """(() => {
+  const hint = document.getElementById('osd').getBoundingClientRect();
+  const screen = document.getElementById('screen').getBoundingClientRect();
+  const area = document.getElementById('area').getBoundingClientRect();
+  const lines = Math.round(hint.height / parseFloat(getComputedStyle(document.getElementById('osd')).lineHeight));
+  return {hint: [hint.left, hint.top, hint.right, hint.bottom], screen: [screen.left, screen.top, screen.right, screen.bottom],
+          below: area.bottom, lines};
+})()"""
+
+
+def check_hint_placed(tab, what):
+    """The hint lies within the picture's width, over the picture or in the
+    bar below it, above whatever comes under the picture's area."""
+    place = tab.evaluate(HINT_PLACE)
+    (left, top, right, bottom), (s_left, s_top, s_right, s_bottom) = place["hint"], place["screen"]
+    over = s_top <= top and bottom <= s_bottom
+    under = s_bottom <= top and bottom <= place["below"]
+    if not (s_left <= left and right <= s_right and (over or under)):
+        fail(f"{what}: the hint {place['hint']} is neither over the picture {place['screen']} nor under it")
+    return place
+
+
+def paused_hint_first_line(retrace):
+    seconds = retrace * RETRACE_SECONDS
+    minutes = int(seconds // 60)
+    return f"Paused at {minutes}:{seconds - 60 * minutes:05.2f} (retrace {retrace})"
+
+
+def check_hints(tab, server, export):
+    """The hint over the picture's corner: the keys as the show starts, the
+    retrace and time while paused, the end; held a few seconds, then gone;
+    never in the canvas's own pixels."""
+    tab.navigate(server.address)
+    if not wait_for_pictures(tab, 1, 2.0):
+        fail("no picture for the hints")
+        return
+    shown = hint_over_picture(tab)
+    if shown != RUNNING_HINT:
+        fail(f"as the show starts the hint over the picture is {shown!r}")
+    check_hint_placed(tab, "the starting hint")
+    check_screen(tab, "the picture under the starting hint")
+    wait_for_pictures(tab, 8, 3.0)
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.settled", 2.0):
+        fail("the paused show never said where it stands")
+        return
+    settled = time.monotonic()
+    at = tab.evaluate("drowsmere.at")
+    shown = hint_over_picture(tab) or ""
+    lines = shown.split("\n")
+    if lines[0] != paused_hint_first_line(at) or len(lines) != 2 or not lines[1].startswith("Pause: go on"):
+        fail(f"paused at retrace {at} the hint over the picture is {shown!r}")
+    check_screen(tab, "the picture under the paused hint")
+    time.sleep(max(0.0, settled + 2.5 - time.monotonic()))
+    if hint_over_picture(tab) is None:
+        fail("the paused hint was gone within 2.5 s")
+    gone = tab.wait_for("document.getElementById('osd').hidden", 3.0)
+    after = time.monotonic() - settled
+    if not gone or after < 3.5:
+        fail(f"the paused hint was not gone after its fade (at {after:.1f} s)")
+    tab.key("Pause", "Pause", 19)
+    if hint_over_picture(tab) != RUNNING_HINT:
+        fail(f"going on, the hint over the picture is {hint_over_picture(tab)!r}")
+    tab.key("KeyQ", "q", 81)
+    if not tab.wait_for("drowsmere.ended", 10):
+        fail("the show did not end after a key")
+        return
+    if hint_over_picture(tab) != "Ended (status 1)\nPress a key or tap to play it again":
+        fail(f"at the end the hint over the picture is {hint_over_picture(tab)!r}")
+
+
 def check_phone(tab, server, export):
     """At 390x844 with touch: the hints and links in sight, buttons to pause,
     step, replay and go full screen, and a tap ends the show as a key does."""
@@ -314,6 +569,12 @@ def check_phone(tab, server, export):
         state, then = hint_line(tab)
         if not state.startswith(f"paused at retrace {held[1]} ") or "one retrace on" not in then:
             fail(f"while paused the page says {state!r}{then!r}")
+        # The paused hint wraps within the picture on the narrow screen.
+        if not (hint_over_picture(tab) or "").startswith("Paused at "):
+            fail(f"paused on a phone the hint over the picture is {hint_over_picture(tab)!r}")
+        elif check_hint_placed(tab, "paused on a phone")["lines"] < 3:
+            fail("paused on a phone the hint's two lines did not wrap within the picture")
+        check_on_the_phone_screen(tab, ["#seek"], "paused on a phone")
 
         step_button = lambda: tap_on(tab, "#step-button")  # noqa: E731
         f10 = lambda: tab.key("F10", "F10", 121)  # noqa: E731
@@ -425,6 +686,17 @@ def check_tour(tab, server, export):
         fail("the tour's page shows no picture")
         return
     check_same_as_export(tab, export, "the tour")
+    # The tour is had again from its start as the show is.
+    if not tab.wait_for("drowsmere.retrace >= 120", 5.0):
+        fail("the tour did not reach retrace 120")
+        return
+    tab.key("Pause", "Pause", 19)
+    if not tab.wait_for("drowsmere.settled", 2.0):
+        fail("the paused tour never said where it stands")
+        return
+    start = tab.evaluate("drowsmere.at")
+    check_seek(tab, export, lambda: tab.key("PageUp", "PageUp", 33), start - 70, "Page Up in the tour")
+    check_seek(tab, export, lambda: tab.key("ArrowLeft", "ArrowLeft", 37), start - 71, "Left in the tour")
 
 
 def check_quiet_and_local(tools, server):
@@ -478,6 +750,9 @@ def main():
             check_show(tab, server, show)
             check_pause(tab, server, show)
             check_page_keys(tab, tools, server, show, work)
+            check_hints(tab, server, show)
+            check_seeking(tab, tools, server, show, work)
+            check_key_after_going_back(tab, server, show, [drowsmere, "--dir", assets], work)
             check_background(tab, tools, server, show)
             check_own_picture(tab, server, own, os.path.abspath(__file__))
             check_tour(tab, server, tour_export)

@@ -47,7 +47,7 @@ std::optional<pc::Time> known_length(const Options& options) {
 std::unique_ptr<pc::Display> recorder_for(const Options& options, const std::string& program_name) {
     return make_recorder(RecordingSettings{*options.record_file, program_name, recording_format(options),
                                            options.video_quality, wants_window(options) || wants_terminal(options),
-                                           options.no_display, known_length(options)});
+                                           options.no_display, known_length(options), options.record_size});
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
              if (!o.record_format) return "--record-format needs gif, mp4, webm, mkv, png or apng, not '" + v + "'";
              return {};
          }},
+        {"--record-size", [&](const std::string& v) -> std::string {
+             o.record_size = parse_record_size(v);
+             if (!o.record_size) return "--record-size needs a width and height such as 1440x1080, not '" + v + "'";
+             return {};
+         }},
         {"--video-quality", [&](const std::string& v) -> std::string {
              // Any whole number here: the recording's format says which are good.
              std::uint64_t quality = 0;
@@ -306,6 +311,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
                        " is not after retrace " + std::to_string(o.start_retrace.value_or(0)) + ")";
     if (result.error.empty()) result.error = check_recording(o);
     if (result.error.empty()) result.error = check_video_quality(recording_format(o), o.video_quality);
+    if (result.error.empty()) result.error = check_record_size(recording_format(o), o.record_size);
     return result;
 }
 
@@ -334,6 +340,10 @@ std::string usage_text(const std::string& program, const ProgramWords& words) {
            "  --record-format KIND\n"
            "                     the kind of recording where FILE's name does not say it\n"
            "                     (standard output, a device): gif, mp4, webm, mkv or png\n"
+           "  --record-size WxH  the recording's size in square pixels, the picture\n"
+           "                     sharp-scaled to 4:3 in it, such as 1440x1080 (default:\n"
+           "                     640x480 for .gif and .png; 640x400 of 4:3's own pixels\n"
+           "                     for the videos); 320x240 to 3840x2160, even for .mp4/.webm\n"
            "  --video-quality N  for .mp4 and .webm, lower is better and bigger: the CRF,\n"
            "                     0-51 for .mp4 (default 22), 0-63 for .webm (default 32)\n"
            "  --frames DIR       play on the virtual clock and write every frame the monitor\n"

@@ -33,6 +33,8 @@ struct Options {
     std::optional<RecordFormat> record_format;
     // --video-quality: the encoder's constant-rate factor for a lossy video.
     std::optional<int> video_quality;
+    // --record-size: the recording's screen, square pixels.
+    std::optional<RecordSize> record_size;
     bool terminal = false;
     TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
     TerminalColours terminal_colours = TerminalColours::automatic;

@@ -42,11 +42,13 @@ std::vector<std::uint8_t> animation_chunk(std::uint32_t frames) {
 
 }  // namespace
 
-ApngWriter::ApngWriter(OutputFile& file, int width, int height, std::int64_t ticks_per_second, int workers)
+ApngWriter::ApngWriter(OutputFile& file, int width, int height, std::int64_t ticks_per_second, int workers,
+                       std::int64_t longest_frame)
     : file_(file),
       width_(width),
       height_(height),
       ticks_per_second_(ticks_per_second),
+      longest_frame_(longest_frame),
       most_pending_(2 * static_cast<std::size_t>(std::max(workers, 1))),
       pool_(workers) {
     std::vector<std::uint8_t> start;
@@ -93,6 +95,7 @@ ApngWriter::Frame ApngWriter::changed_rectangle(std::span<const std::uint8_t> rg
 
 void ApngWriter::add(std::span<const std::uint8_t> rgb, std::int64_t start) {
     Frame frame = changed_rectangle(rgb);
+    std::copy_n(rgb.begin(), 3, frame.first_pixel.begin());
     // Each row of the rectangle after a filter byte of 0: none.
     const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * 3;
     std::vector<std::uint8_t> rows((row_bytes + 1) * frame.height);
@@ -118,9 +121,25 @@ void ApngWriter::write_next(std::int64_t next_start) {
     } catch (const std::runtime_error& error) {
         throw FrontEndError("cannot record " + file_.final_path().string() + ": " + error.what());
     }
-    AVRational delay{0, 1};
-    av_reduce(&delay.num, &delay.den, next_start - starts_.front(), ticks_per_second_, 65'535);
+    std::int64_t length = next_start - starts_.front();
     starts_.pop_front();
+    if (longest_frame_ <= 0 || length <= longest_frame_) {
+        write_frame(frame, length);
+        return;
+    }
+    write_frame(frame, longest_frame_);
+    length -= longest_frame_;
+    Frame repeat;
+    repeat.width = repeat.height = 1;
+    repeat.first_pixel = frame.first_pixel;
+    const std::uint8_t row[] = {0, frame.first_pixel[0], frame.first_pixel[1], frame.first_pixel[2]};
+    repeat_deflater_.deflate(row, apng_level, 15, repeat.deflated);
+    for (; length > 0; length -= longest_frame_) write_frame(repeat, std::min(length, longest_frame_));
+}
+
+void ApngWriter::write_frame(const Frame& frame, std::int64_t length) {
+    AVRational delay{0, 1};
+    av_reduce(&delay.num, &delay.den, length, ticks_per_second_, 65'535);
 
     std::vector<std::uint8_t> control;
     append_big_endian_32(control, sequence_++);

@@ -17,7 +17,8 @@ std::unique_ptr<pc::Display> make_recorder(const RecordingSettings& recording) {
     const bool progress = !recording.beside_live && !recording.quiet && RecordProgress::stderr_is_terminal() &&
                           standard_stream_named(path) < 0;
     if (*format == RecordFormat::gif)
-        return std::make_unique<GifRecorder>(path, recording.program_name, progress, recording.length);
+        return std::make_unique<GifRecorder>(path, recording.program_name, progress, recording.length,
+                                             recording_screen_for(*format, recording.size));
     VideoRecorderSettings settings;
     settings.path = path;
     settings.program_name = recording.program_name;
@@ -27,6 +28,7 @@ std::unique_ptr<pc::Display> make_recorder(const RecordingSettings& recording) {
     settings.beside_live = recording.beside_live;
     settings.progress = progress;
     settings.length = recording.length;
+    settings.screen = recording_screen_for(*format, recording.size);
     return std::make_unique<VideoRecorder>(std::move(settings));
 }
 

@@ -24,6 +24,8 @@ struct RecordingSettings {
     bool quiet = false;
     // How long the run will be, where that is known (a clip with an end).
     std::optional<pc::Time> length;
+    // --record-size; nothing: the format's own screen.
+    std::optional<RecordSize> size;
 };
 
 // Throws FrontEndError when the file cannot be recorded to.

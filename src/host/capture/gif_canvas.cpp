@@ -5,14 +5,18 @@
 
 namespace host {
 
-GifCanvas::GifCanvas() : shown_(static_cast<std::size_t>(gif_screen_width * gif_screen_height)) {}
+GifPicture::GifPicture(const ScaledPicture& picture, NearestColour& nearest)
+    : width(picture.width()), height(picture.height()), indices(picture.indices(nearest)), palette(picture.palette()) {}
 
-GifRect GifCanvas::changed_rect(const ScaledPicture& picture) const {
-    if (!painted_) return {0, 0, gif_screen_width, gif_screen_height};
-    int left = gif_screen_width, right = -1, top = gif_screen_height, bottom = -1;
-    for (int y = 0; y < gif_screen_height; ++y) {
-        const Rgb8* row = &shown_[static_cast<std::size_t>(y * gif_screen_width)];
-        for (int x = 0; x < gif_screen_width; ++x) {
+GifCanvas::GifCanvas(int width, int height)
+    : width_(width), height_(height), shown_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
+GifRect GifCanvas::changed_rect(const GifPicture& picture) const {
+    if (!painted_) return {0, 0, width_, height_};
+    int left = width_, right = -1, top = height_, bottom = -1;
+    for (int y = 0; y < height_; ++y) {
+        const Rgb8* row = &shown_[static_cast<std::size_t>(y * width_)];
+        for (int x = 0; x < width_; ++x) {
             if (row[x] == picture.colour_at(x, y)) continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -24,7 +28,7 @@ GifRect GifCanvas::changed_rect(const ScaledPicture& picture) const {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-std::vector<std::uint8_t> GifCanvas::frame_pixels(const ScaledPicture& picture, const GifRect& rect,
+std::vector<std::uint8_t> GifCanvas::frame_pixels(const GifPicture& picture, const GifRect& rect,
                                                   int& transparent) const {
     std::vector<std::uint8_t> pixels;
     pixels.reserve(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
@@ -35,7 +39,7 @@ std::vector<std::uint8_t> GifCanvas::frame_pixels(const ScaledPicture& picture, 
             const std::uint8_t index = picture.index_at(x, y);
             pixels.push_back(index);
             used[index] = true;
-            if (painted_ && shown_[static_cast<std::size_t>(y * gif_screen_width + x)] == picture.colour_at(x, y)) ++unchanged;
+            if (painted_ && shown_[static_cast<std::size_t>(y * width_ + x)] == picture.colour_at(x, y)) ++unchanged;
         }
     transparent = -1;
     if (unchanged * 4 < pixels.size()) return pixels;
@@ -45,15 +49,15 @@ std::vector<std::uint8_t> GifCanvas::frame_pixels(const ScaledPicture& picture, 
     std::size_t i = 0;
     for (int y = rect.top; y < rect.top + rect.height; ++y)
         for (int x = rect.left; x < rect.left + rect.width; ++x, ++i)
-            if (shown_[static_cast<std::size_t>(y * gif_screen_width + x)] == picture.colour_at(x, y))
+            if (shown_[static_cast<std::size_t>(y * width_ + x)] == picture.colour_at(x, y))
                 pixels[i] = static_cast<std::uint8_t>(transparent);
     return pixels;
 }
 
-void GifCanvas::paint(const ScaledPicture& picture, const GifRect& rect) {
+void GifCanvas::paint(const GifPicture& picture, const GifRect& rect) {
     for (int y = rect.top; y < rect.top + rect.height; ++y)
         for (int x = rect.left; x < rect.left + rect.width; ++x)
-            shown_[static_cast<std::size_t>(y * gif_screen_width + x)] = picture.colour_at(x, y);
+            shown_[static_cast<std::size_t>(y * width_ + x)] = picture.colour_at(x, y);
     painted_ = true;
 }
 

@@ -69,10 +69,10 @@ void GifWriter::check(int result, const char* what) {
                         (reason ? reason : "error"));
 }
 
-void GifWriter::begin(const GifPalette& global) {
+void GifWriter::begin(const GifPalette& global, int width, int height) {
     global_ = global;
     const ColorMap map = make_color_map(global);
-    check(EGifPutScreenDesc(gif_, gif_screen_width, gif_screen_height, 8, 0, map.get()), "the header");
+    check(EGifPutScreenDesc(gif_, width, height, 8, 0, map.get()), "the header");
     // Loop for ever, as a picture on a web page is expected to.
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType loop_forever[] = {1, 0, 0};

@@ -29,8 +29,9 @@ public:
 
     const std::filesystem::path& working_path() const { return file_.working_path(); }
 
-    // Writes the header; frames whose palette equals `global` carry no table of their own.
-    void begin(const GifPalette& global);
+    // Writes the header of a `width` x `height` screen; frames whose palette
+    // equals `global` carry no table of their own.
+    void begin(const GifPalette& global, int width, int height);
     // One frame: the indices of `rect` (row by row) in `palette`, shown for
     // `delay_cs` and left in place afterwards; `transparent` is an index that
     // leaves the pixel below as it is, or -1.

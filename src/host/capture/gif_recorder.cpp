@@ -8,17 +8,21 @@
 namespace host {
 namespace {
 
-// A GIF delay is a 16-bit count of centiseconds.
-constexpr int max_delay_cs = 65'535;
+// A picture held longer is shown again (a pixel that changes nothing) every
+// half second, so that a seek into a long hold finds a frame near it, as in
+// the videos. (A GIF delay, a 16-bit count of centiseconds, could hold 655 s.)
+constexpr int max_delay_cs = 50;
 
 }  // namespace
 
 GifRecorder::GifRecorder(std::filesystem::path path, std::string program_name, bool progress,
-                         std::optional<pc::Time> length)
+                         std::optional<pc::Time> length, RecordingScreen screen)
     : path_(std::move(path)),
       program_name_(std::move(program_name)),
       progress_(path_.filename().string(), progress, length),
-      writer_(std::make_unique<GifWriter>(path_)) {}
+      writer_(std::make_unique<GifWriter>(path_)),
+      screen_(screen),
+      canvas_(screen.width, screen.height) {}
 
 GifRecorder::~GifRecorder() { discard(); }
 
@@ -30,7 +34,7 @@ void GifRecorder::attached(pc::Machine& machine) {
 
 void GifRecorder::scan_out(const pc::ScanOut& frame) {
     if (!writer_ || !change_.changed(frame)) return;
-    ScaledPicture picture(frame_image(frame));
+    ScaledPicture picture(frame_image(frame), screen_);
     // A new palette or new bytes can still show the very same colours.
     if (held_ && picture.looks_like(*held_)) return;
     last_time_ = frame.time;
@@ -41,18 +45,21 @@ void GifRecorder::scan_out(const pc::ScanOut& frame) {
 }
 
 void GifRecorder::write_held(int delay_cs) {
-    if (frames_written_ == 0) writer_->begin(held_->palette());
-    GifRect rect = canvas_.changed_rect(*held_);
+    if (frames_written_ == 0) writer_->begin(held_->palette(), screen_.width, screen_.height);
+    // The blends' nearest colours, kept while the palette stays.
+    if (!nearest_ || nearest_->palette() != held_->palette()) nearest_.emplace(held_->palette());
+    const GifPicture shown(*held_, *nearest_);
+    GifRect rect = canvas_.changed_rect(shown);
     // A frame that was replaced by one showing what is already there still
     // has to take up its time.
     if (rect.empty()) rect = {0, 0, 1, 1};
     for (;;) {
         const int part = std::min(delay_cs, max_delay_cs);
         int transparent = -1;
-        const std::vector<std::uint8_t> pixels = canvas_.frame_pixels(*held_, rect, transparent);
-        writer_->put_frame(held_->palette(), rect, pixels, transparent, part);
+        const std::vector<std::uint8_t> pixels = canvas_.frame_pixels(shown, rect, transparent);
+        writer_->put_frame(shown.palette, rect, pixels, transparent, part);
         ++frames_written_;
-        canvas_.paint(*held_, rect);
+        canvas_.paint(shown, rect);
         delay_cs -= part;
         if (delay_cs == 0) break;
         rect = {0, 0, 1, 1};

@@ -2,7 +2,8 @@
 // --record FILE.gif: the whole run as one animated GIF. Each frame carries the
 // colours the monitor showed (its own colour table where it differs from the
 // first frame's), is timed from the retrace timeline, and covers only the
-// rectangle that changed since the frame before. The file is written under a
+// rectangle that changed since the frame before; a picture held longer than
+// half a second is shown again every half second. The file is written under a
 // working name of its own (an OutputFile) and takes its name only once the
 // program has ended, so a file by that name is always a complete recording.
 // A device or standard output is written as the recording goes (a GIF is
@@ -26,8 +27,10 @@ public:
     // Creates the working file; throws FrontEndError when it cannot, before
     // anything has run. `program_name` starts what it says on standard error;
     // `progress` shows how far it is there, of `length` where that is known.
+    // The pictures go on `screen` (square pixels: a GIF says nothing of their shape).
     explicit GifRecorder(std::filesystem::path path, std::string program_name = "drowsmere", bool progress = false,
-                         std::optional<pc::Time> length = std::nullopt);
+                         std::optional<pc::Time> length = std::nullopt,
+                         RecordingScreen screen = square_pixel_screen(recording_canvas_width, recording_canvas_height));
     ~GifRecorder() override;
 
     void attached(pc::Machine& machine) override;
@@ -53,10 +56,12 @@ private:
     RecordProgress progress_;
     std::unique_ptr<GifWriter> writer_;
     pc::Machine* machine_ = nullptr;
+    RecordingScreen screen_;
     FrameChange change_;
     GifPacing pacing_;
     GifCanvas canvas_;
     std::optional<ScaledPicture> held_;  // shown from its start until the next frame is known
+    std::optional<NearestColour> nearest_;
     pc::Time last_time_ = 0;
     std::optional<pc::Time> first_time_;
     int frames_written_ = 0;

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "host/base/front_end_error.h"
 #include "host/capture/apng_writer.h"
+#include "host/capture/matroska_display.h"
 #include "host/capture/video_libraries.h"
 
 namespace host {
@@ -36,6 +37,7 @@ static_assert(hold_retraces * retrace_time_base.num * 2 <= retrace_time_base.den
 // 640x400 shown 640x480, as the VGA's monitor drew its 400 lines: each pixel
 // 5/6 as wide as it is tall.
 constexpr AVRational monitor_pixel_aspect{5, 6};
+constexpr AVRational square_pixel_aspect{1, 1};
 // The animated PNG's deflating threads on the virtual clock.
 constexpr int apng_workers = 4;
 // x264 works on whole pictures side by side, each thread holding pictures of
@@ -74,11 +76,21 @@ FormatChoice choice_for(RecordFormat format) {
 struct FileSink {
     OutputFile* file = nullptr;
     std::string failure;  // the first write error, as OutputFile put it
+    // For WebM: the display size to put right in the header, which goes out
+    // first and again, rewritten, at the end of a file the muxer can go back in.
+    std::optional<MatroskaDisplaySize> display;
+    std::int64_t position = 0;    // where the next write goes
+    std::int64_t header_end = -1;  // -1: the header is still being written
 };
 
 int write_to_file(void* opaque, std::uint8_t* data, int size) {
     auto* sink = static_cast<FileSink*>(opaque);
     if (!sink->failure.empty()) return AVERROR(EIO);
+    if (sink->display && (sink->header_end < 0 || sink->position < sink->header_end)) {
+        const std::int64_t in_header = sink->header_end < 0 ? size : std::min<std::int64_t>(size, sink->header_end - sink->position);
+        sink->display->rewrite(std::span(data, static_cast<std::size_t>(in_header)));
+    }
+    sink->position += size;
     try {
         sink->file->write(std::as_bytes(std::span(data, static_cast<std::size_t>(size))));
     } catch (const FrontEndError& error) {
@@ -99,7 +111,10 @@ std::int64_t seek_descriptor(int fd, std::int64_t offset, int whence) {
 }
 
 std::int64_t seek_file(void* opaque, std::int64_t offset, int whence) {
-    return seek_descriptor(static_cast<FileSink*>(opaque)->file->descriptor(), offset, whence);
+    auto* sink = static_cast<FileSink*>(opaque);
+    const std::int64_t at = seek_descriptor(sink->file->descriptor(), offset, whence);
+    if (at >= 0 && (whence & ~AVSEEK_FORCE) != AVSEEK_SIZE) sink->position = at;
+    return at;
 }
 
 // MP4's moov box goes in front of the pictures once they are written
@@ -171,6 +186,8 @@ void set_option(void* object, const char* name, const std::string& value) {
 struct VideoEncoder::Impl {
     OutputFile& file;
     RecordFormat format;
+    int width, height;
+    AVRational pixel_aspect;
     // An animated PNG is written by a writer of our own, which deflates its
     // frames side by side (FFmpeg's encoder works on one at a time); the
     // rest of the members are then unused.
@@ -192,8 +209,13 @@ struct VideoEncoder::Impl {
     std::int64_t end_in_stream = 0;
     bool pending = false;  // `frame` holds a picture not yet sent
 
-    Impl(OutputFile& f, RecordFormat fmt)
-        : file(f), format(fmt), choice(fmt == RecordFormat::apng ? FormatChoice{} : choice_for(fmt)) {
+    Impl(OutputFile& f, RecordFormat fmt, const RecordingScreen& screen)
+        : file(f),
+          format(fmt),
+          width(screen.width),
+          height(screen.height),
+          pixel_aspect(screen.monitor_pixels ? monitor_pixel_aspect : square_pixel_aspect),
+          choice(fmt == RecordFormat::apng ? FormatChoice{} : choice_for(fmt)) {
         sink.file = &file;
     }
 
@@ -231,7 +253,8 @@ struct VideoEncoder::Impl {
                                 (format == RecordFormat::apng ? "an animated PNG" : choice.muxer) +
                                 " needs a file it can go back in; .mkv, .webm and .gif can be streamed");
         if (format == RecordFormat::apng) {
-            apng.emplace(file, video_width, video_height, dot_clock_hz, threads > 0 ? threads : apng_workers);
+            apng.emplace(file, width, height, dot_clock_hz, threads > 0 ? threads : apng_workers,
+                         av_rescale_q(hold_retraces, retrace_time_base, dot_time_base));
             return;
         }
         av_log_set_level(AV_LOG_QUIET);
@@ -241,12 +264,12 @@ struct VideoEncoder::Impl {
 
         codec = video_libraries().avcodec_alloc_context3(encoder);
         if (!codec) fail("the codec", AVERROR(ENOMEM));
-        codec->width = video_width;
-        codec->height = video_height;
+        codec->width = width;
+        codec->height = height;
         codec->pix_fmt = choice.pixels;
         codec->time_base = retrace_time_base;
         codec->framerate = {retrace_time_base.den, retrace_time_base.num};
-        codec->sample_aspect_ratio = monitor_pixel_aspect;
+        codec->sample_aspect_ratio = pixel_aspect;
         if (choice.lossy) {
             // The RGB pixels become BT.709 luma and chroma in studio range,
             // and the file says so: players then turn them back the same way.
@@ -266,7 +289,7 @@ struct VideoEncoder::Impl {
         // Asked for; Matroska and WebM keep their milliseconds.
         stream->time_base = dot_time_base;
         stream->avg_frame_rate = codec->framerate;
-        stream->sample_aspect_ratio = monitor_pixel_aspect;
+        stream->sample_aspect_ratio = pixel_aspect;
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(io_buffer_size));
         if (!buffer) fail("the output", AVERROR(ENOMEM));
@@ -291,19 +314,24 @@ struct VideoEncoder::Impl {
             av_dict_set(&options, "movie_timescale", dots.c_str(), 0);
             av_dict_set(&options, "movflags", "+faststart", 0);
         }
+        // The 4:3 the pixels fill (640x400 of 5:6: 640x480), where WebM would store it rounded.
+        if (format == RecordFormat::webm && pixel_aspect.num != pixel_aspect.den)
+            sink.display.emplace(width, height, pixel_aspect.num, pixel_aspect.den, width, width * 3 / 4);
         const int written = video_libraries().avformat_write_header(muxer, &options);
         av_dict_free(&options);
+        if (written >= 0) video_libraries().avio_flush(muxer->pb);
+        sink.header_end = sink.position;
         check(written, "the header");
 
         frame = av_frame_alloc();
         packet = video_libraries().av_packet_alloc();
         if (!frame || !packet) fail("the buffers", AVERROR(ENOMEM));
         frame->format = choice.pixels;
-        frame->width = video_width;
-        frame->height = video_height;
+        frame->width = width;
+        frame->height = height;
         check(av_frame_get_buffer(frame, 0), "the picture buffer");
         if (choice.pixels != AV_PIX_FMT_RGB24) {
-            scaler = sws_getContext(video_width, video_height, AV_PIX_FMT_RGB24, video_width, video_height,
+            scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height,
                                     choice.pixels, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
                                     nullptr);
             if (!scaler) fail("the colour conversion", AVERROR(EINVAL));
@@ -384,12 +412,12 @@ struct VideoEncoder::Impl {
         starts.insert(pts);
         send_pending(pts);
         check(av_frame_make_writable(frame), "the picture buffer");
-        const int stride = video_width * 3;
+        const int stride = width * 3;
         if (scaler) {
             const std::uint8_t* planes[] = {rgb.data()};
-            sws_scale(scaler, planes, &stride, 0, video_height, frame->data, frame->linesize);
+            sws_scale(scaler, planes, &stride, 0, height, frame->data, frame->linesize);
         } else {
-            for (int y = 0; y < video_height; ++y)
+            for (int y = 0; y < height; ++y)
                 std::copy_n(rgb.data() + static_cast<std::ptrdiff_t>(y) * stride, stride,
                             frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0]);
         }
@@ -458,15 +486,16 @@ struct VideoEncoder::Impl {
     }
 };
 
-VideoEncoder::VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads)
-    : impl_(std::make_unique<Impl>(file, format)) {
+VideoEncoder::VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads,
+                           const RecordingScreen& screen)
+    : impl_(std::make_unique<Impl>(file, format, screen)) {
     impl_->open(quality, threads);
 }
 
 VideoEncoder::~VideoEncoder() = default;
 
 void VideoEncoder::add(std::span<const std::uint8_t> rgb, std::uint64_t retrace, pc::Time time) {
-    if (rgb.size() != static_cast<std::size_t>(video_width * video_height * 3))
+    if (rgb.size() != static_cast<std::size_t>(impl_->width) * static_cast<std::size_t>(impl_->height) * 3)
         throw FrontEndError("a picture of the wrong size for the recording");
     impl_->add(rgb, retrace, time);
     ++pictures_;

@@ -1,8 +1,9 @@
 #pragma once
 // One recording as a video file, through FFmpeg's libraries (an animated
 // PNG through a writer of our own, host/apng_writer.h): pictures of the
-// 640x400 recording screen go in with the retrace that first showed them,
-// packets come out in the container --record's extension names.
+// recording screen (monitor/recording_screen.h) go in with the retrace that
+// first showed them, packets come out in the container --record's
+// extension names.
 //
 // Time: the codec counts in retraces (800 x 449 dots at 25.175 MHz, a time
 // base of 1796/125875 s), so every picture lands on a whole tick, and the
@@ -19,8 +20,10 @@
 // than half a second is stored again every 35 retraces (0.499 s), the first
 // repeat a keyframe, so that a seek into a long hold finds it.
 //
-// Pixels are 5:6 (640x400 on a 4:3 screen, as the VGA's monitor showed
-// 400 lines), and the files say so: players show 640x480.
+// On the monitor's own screen pixels are 5:6 (640x400 on a 4:3 screen, as
+// the VGA's monitor showed 400 lines), and the files say so: players show
+// 640x480 (WebM, which would round its display size to 533x400, says 640x480
+// itself). On any other screen they are square.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,20 +36,18 @@
 
 namespace host {
 
-inline constexpr int video_width = recording_screen_width;
-inline constexpr int video_height = recording_screen_height;
-
 class VideoEncoder {
 public:
     // Writes through `file`, which must outlive the encoder. `threads` 0
     // takes the number each format's encoder is sized to for 640x400.
     // Throws FrontEndError when the codec or the container cannot start.
-    VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads = 0);
+    VideoEncoder(OutputFile& file, RecordFormat format, int quality, int threads = 0,
+                 const RecordingScreen& screen = monitor_pixel_screen());
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // A picture of video_width x video_height packed RGB bytes, first shown
+    // A picture of the screen's size in packed RGB bytes, first shown
     // at `retrace`, which began at `time`. Retraces only grow.
     void add(std::span<const std::uint8_t> rgb, std::uint64_t retrace, pc::Time time);
     // The last picture lasts until `end`; the file is then complete (commit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "host/base/output_file.h"
@@ -37,6 +38,47 @@ std::string record_format_extension(RecordFormat format) {
 }
 
 bool needs_seeking(RecordFormat format) { return format == RecordFormat::mp4 || format == RecordFormat::apng; }
+
+std::optional<RecordSize> parse_record_size(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    auto number = [](const std::string& digits) -> std::optional<int> {
+        int value = 0;
+        const char* end = digits.data() + digits.size();
+        const bool all_digits = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                               [](char c) { return c >= '0' && c <= '9'; });
+        const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+        if (!all_digits || ec != std::errc{} || ptr != end) return std::nullopt;
+        return value;
+    };
+    const std::optional<int> width = number(text.substr(0, x)), height = number(text.substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return RecordSize{*width, *height};
+}
+
+std::string check_record_size(std::optional<RecordFormat> format, std::optional<RecordSize> size) {
+    if (!size) return {};
+    if (!format) return "--record-size is for --record FILE (try --help)";
+    const std::string named = std::to_string(size->width) + "x" + std::to_string(size->height);
+    const auto limit = [](RecordSize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+    if (size->width < smallest_record_size.width || size->height < smallest_record_size.height)
+        return "--record-size " + named + " is smaller than " + limit(smallest_record_size) +
+               ", the least that shows every pixel of 320x200 at 4:3";
+    if (size->width > largest_record_size.width || size->height > largest_record_size.height)
+        return "--record-size " + named + " is larger than " + limit(largest_record_size) + ", the most it records";
+    const bool halved_colour = *format == RecordFormat::mp4 || *format == RecordFormat::webm;
+    if (halved_colour && (size->width % 2 != 0 || size->height % 2 != 0))
+        return "--record-size " + named + " must be even both ways for " + record_format_extension(*format) +
+               " (its colour is stored at half the size)";
+    return {};
+}
+
+RecordingScreen recording_screen_for(RecordFormat format, std::optional<RecordSize> size) {
+    if (size) return square_pixel_screen(size->width, size->height);
+    if (format == RecordFormat::gif || format == RecordFormat::apng)
+        return square_pixel_screen(recording_canvas_width, recording_canvas_height);
+    return monitor_pixel_screen();
+}
 
 std::string record_formats_line() {
     return "--record writes .gif, .mp4 (H.264), .webm (VP9), .mkv (lossless) or .png/.apng (animated PNG)";

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "monitor/recording_screen.h"
+
 namespace host {
 
 enum class RecordFormat { gif, mp4, webm, mkv, apng };
@@ -20,6 +22,24 @@ std::string record_format_extension(RecordFormat format);
 // animated PNG's count of frames), so the format needs a file it can seek in:
 // not a pipe, a terminal or a device.
 bool needs_seeking(RecordFormat format);
+
+// --record-size: a recording's screen of `width` x `height` square pixels.
+struct RecordSize {
+    int width = 0, height = 0;
+    friend bool operator==(const RecordSize&, const RecordSize&) = default;
+};
+inline constexpr RecordSize smallest_record_size{320, 240};
+inline constexpr RecordSize largest_record_size{3840, 2160};
+
+// WxH (such as 1440x1080), or nothing.
+std::optional<RecordSize> parse_record_size(const std::string& text);
+// Empty when `size` (if given) suits a recording in `format`; otherwise why not.
+std::string check_record_size(std::optional<RecordFormat> format, std::optional<RecordSize> size);
+
+// The screen a recording's pictures go on: square pixels of `size`; without
+// one, 640x480 square pixels for a GIF or animated PNG (which say nothing of
+// their pixels' shape) and the monitor's own 640x400 for the videos.
+RecordingScreen recording_screen_for(RecordFormat format, std::optional<RecordSize> size);
 
 // The one line that names the extensions --record can write.
 std::string record_formats_line();

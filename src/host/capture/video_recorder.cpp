@@ -33,14 +33,13 @@ void leave_signals_to_the_machine() {
 void step_back_for_the_show() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); }
 
 void fill_rgb(const ScaledPicture& picture, std::vector<std::uint8_t>& rgb) {
+    rgb.resize(picture.colours().size() * 3);
     std::uint8_t* out = rgb.data();
-    for (int y = 0; y < video_height; ++y)
-        for (int x = 0; x < video_width; ++x) {
-            const Rgb8 colour = picture.colour_at(x, y);
-            *out++ = colour.red;
-            *out++ = colour.green;
-            *out++ = colour.blue;
-        }
+    for (const Rgb8 colour : picture.colours()) {
+        *out++ = colour.red;
+        *out++ = colour.green;
+        *out++ = colour.blue;
+    }
 }
 
 }  // namespace
@@ -70,9 +69,10 @@ void VideoRecorder::work() {
     try {
         // Beside a live front end a picture comes at most every retrace:
         // two threads keep up with that and leave the rest to the show.
-        encoder.emplace(file_, settings_.format, settings_.quality, settings_.beside_live ? 2 : 0);
+        const RecordingScreen screen = settings_.screen.value_or(recording_screen_for(settings_.format, std::nullopt));
+        encoder.emplace(file_, settings_.format, settings_.quality, settings_.beside_live ? 2 : 0, screen);
         std::optional<ScaledPicture> shown;
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(video_width * video_height * 3));
+        std::vector<std::uint8_t> rgb;
         while (std::optional<Snapshot> snapshot = next_snapshot()) {
             pc::ScanOut frame;
             frame.retrace = snapshot->retrace;
@@ -82,7 +82,7 @@ void VideoRecorder::work() {
             frame.palette = &snapshot->palette;
             frame.cursor_column = snapshot->cursor_column;
             frame.cursor_row = snapshot->cursor_row;
-            ScaledPicture picture(frame_image(frame));
+            ScaledPicture picture(frame_image(frame), screen);
             // New bytes or a new palette can still show the very same colours.
             if (shown && picture.looks_like(*shown)) continue;
             fill_rgb(picture, rgb);

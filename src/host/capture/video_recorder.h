@@ -1,8 +1,7 @@
 #pragma once
 // --record FILE.mp4 / .webm / .mkv / .png / .apng: the whole run as a video
-// on the recording screen the GIF uses (640x400, mode 13h doubled both ways,
-// the text page on the same screen), one picture for each retrace that shows
-// something new, timed by that retrace.
+// on a recording screen (monitor/recording_screen.h), one picture for each
+// retrace that shows something new, timed by that retrace.
 //
 // Encoding runs on a worker thread of its own. The machine only copies each
 // changed scan-out into a queue: beside a window or the terminal the queue
@@ -27,6 +26,7 @@
 #include "host/capture/record_progress.h"
 #include "host/capture/video_formats.h"
 #include "monitor/frame_change.h"
+#include "monitor/recording_screen.h"
 #include "pc/display.h"
 
 namespace host {
@@ -44,6 +44,8 @@ struct VideoRecorderSettings {
     bool progress = false;
     // How long the run will be, where that is known, for the progress.
     std::optional<pc::Time> length;
+    // Nothing: the format's own (recording_screen_for).
+    std::optional<RecordingScreen> screen;
 };
 
 class VideoRecorder final : public pc::Display {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "monitor/sharp_scaling.h"
+
 namespace host {
 namespace {
 
@@ -38,15 +40,8 @@ PixelRect letterbox(int width, int height) {
 }
 
 PixelRect fit_4_3(int width, int height) {
-    if (width <= 0 || height <= 0) return {};
-    // 64-bit: a size times 4 cannot overflow, whatever size SDL reports.
-    // The side that fills the window is whole; the other is the nearest to 4:3.
-    const std::int64_t w = width, h = height;
-    std::int64_t area_width = w, area_height = h;
-    if (h * 4 <= w * 3) area_width = std::min(w, (h * 8 + 3) / 6);
-    else area_height = std::min(h, (w * 6 + 4) / 8);
-    return centred(width, height, static_cast<int>(std::max<std::int64_t>(1, area_width)),
-                   static_cast<int>(std::max<std::int64_t>(1, area_height)));
+    const ScreenRect area = four_by_three_area(width, height);
+    return {area.x, area.y, area.width, area.height};
 }
 
 PixelRect square_pixels(int width, int height, int picture_width, int picture_height) {

@@ -1,7 +1,6 @@
 #include "host/window/window_sharp_scaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "host/window/window_widen_line.h"
@@ -27,30 +26,6 @@ void blend_lines(const std::uint8_t* __restrict first, const std::uint8_t* __res
 }
 
 }  // namespace
-
-std::vector<SharpScaler::Tap> SharpScaler::taps(int picture_size, int area_size) {
-    // The smallest whole factor at which the repeated picture reaches the area.
-    const int factor = std::max(1, (area_size + picture_size - 1) / picture_size);
-    const int repeated = picture_size * factor;
-    std::vector<Tap> out(static_cast<std::size_t>(area_size));
-    for (int i = 0; i < area_size; ++i) {
-        // The centre of area pixel i on the repeated picture, in its pixels'
-        // own coordinates (pixel k spans k - 0.5 to k + 0.5).
-        const double at = (i + 0.5) * repeated / area_size - 0.5;
-        const double below = std::floor(at);
-        int first = static_cast<int>(below), second = first + 1;
-        double weight = at - below;
-        if (first < 0) first = second = 0, weight = 0;
-        if (second >= repeated) second = repeated - 1;
-        Tap& tap = out[static_cast<std::size_t>(i)];
-        tap.first = first / factor;
-        tap.second = second / factor;
-        tap.weight = tap.first == tap.second ? 0 : static_cast<std::uint32_t>(std::lround(weight * 256));
-        if (tap.weight == 0) tap.second = tap.first;
-        if (tap.weight == 256) tap.first = tap.second, tap.weight = 0;
-    }
-    return out;
-}
 
 SharpScaler::SharpScaler(int picture_width, int picture_height, int width, int height)
     : picture_width_(picture_width),

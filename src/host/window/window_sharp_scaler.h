@@ -1,12 +1,6 @@
 #pragma once
-// Sharp scaling, done while the picture's palette indices become the
-// window's colours: the picture as if each pixel were repeated by the
-// smallest whole factors at which it reaches the area, then filtered
-// linearly to the area. Every line of the area is then either one picture
-// line in its own colours or, at an edge between two picture lines, one
-// blend of the two; the same across. (From the largest factors that still
-// fit, the filter would stretch each edge over more than one line, often
-// two blended ones.)
+// Sharp scaling (monitor/sharp_scaling.h), done while the picture's palette
+// indices become the window's colours.
 //
 // Done here rather than by the renderer: SDL's software renderer (the one
 // machines without a GPU use) takes about 0.8 ms a frame for the repeat and
@@ -17,6 +11,7 @@
 #include <vector>
 
 #include "monitor/frame_image.h"
+#include "monitor/sharp_scaling.h"
 
 namespace host {
 
@@ -49,13 +44,8 @@ public:
     void scale(const IndexedImage& picture, std::uint8_t* out, int pitch);
     void scale(const IndexedImage& picture, std::uint8_t* out, int pitch, Band band);
 
-    // Where an area line (or column) takes its colour from: picture line
-    // `first`, blended towards `second` by weight/256 (0: `first` alone).
-    struct Tap {
-        int first = 0, second = 0;
-        std::uint32_t weight = 0;
-    };
-    static std::vector<Tap> taps(int picture_size, int area_size);
+    using Tap = ScaleTap;
+    static std::vector<Tap> taps(int picture_size, int area_size) { return sharp_taps(picture_size, area_size); }
 
 private:
     void scale_line(const IndexedImage& picture, const std::uint32_t* colours, int line, std::uint32_t* out) const;

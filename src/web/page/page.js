@@ -13,6 +13,8 @@
   const state = document.getElementById('state');
   const chooser = document.getElementById('chooser');
   const act = document.getElementById('act');
+  const osd = document.getElementById('osd');
+  const slider = document.getElementById('seek');
   const buttons = {
     pause: document.getElementById('pause-button'),
     step: document.getElementById('step-button'),
@@ -29,8 +31,16 @@
 
   // The program's event kinds (web/page_bridge.h).
   const KEY = 1, PAUSE = 2, RESUME = 3, HIDDEN = 4, VISIBLE = 5, STEP = 6, STOP = 7, KEY_UP = 8;
+  const SEEK_BY = 9, SEEK_TO = 10;
   const RETRACE_HZ = 25175000 / (800 * 449);
   const RETRACE_MS = 1000 / RETRACE_HZ;
+  // A second in whole retraces, as the program counts it (web/page_seek.h).
+  const RETRACES_PER_SECOND = Math.round(RETRACE_HZ);
+  // The first retrace a picture is shown at: the start of the show.
+  const FIRST_RETRACE = 1;
+  // A hint over the picture is held this long, then fades for as long
+  // again as page.css says, as the window's does.
+  const HINT_HELD_MS = 3000, HINT_FADING_MS = 1000;
   const KEPT_PICTURES = 20000;
   // No 320x200 PCX needs more (web/picture_check.h); a bigger file is not read.
   const LARGEST_PICTURE = 128 + 2 * 320 * 200 + 769;
@@ -43,6 +53,9 @@
     firstPictureAt: null,
     paused: false,
     at: null,           // while paused: the retrace the show's clock stands at
+    furthest: null,     // while paused: how far the show has run, or its keys can take it again
+    settled: true,      // while paused: the program stands where the last pause, step or seek said
+    hint: '',           // the hint over the picture while it is seen
     ended: false,
     status: null,
     message: '',
@@ -72,6 +85,9 @@
   let retraceZeroAt = null;
   let stoppedSince = null;  // page time the clock stopped, paused or hidden
   let hidden = false;
+  // Counts the pauses, steps and seeks sent, so that the program's word on
+  // where the paused show stands is taken only when it answers the last.
+  let serial = 0;
 
   function clockStops(at) { if (stoppedSince === null) stoppedSince = at; }
   function clockGoesOn(at) {
@@ -104,12 +120,66 @@
       if (report.message) say(`${ended}: ${report.message}`);
       else say(ended, act && act.dataset.ended);
     } else if (report.paused) {
-      report.at = standingRetrace();
-      say(`paused at retrace ${report.at} (${time(report.at)})`, 'F10 or Step: one retrace on');
+      say(`paused at retrace ${report.at} (${time(report.at)})`,
+          'F10, \u2192 or Step: one retrace on · \u2190: one back · PgUp PgDn: a second · Home: the start');
     } else {
       say('playing', act && act.dataset.playing);
     }
+    showSlider();
     showButtons();
+  }
+
+  // --- the hint over the picture ----------------------------------------------
+
+  // A few lines over the picture's bottom left corner, then gone: seen in
+  // full screen too. A page element, never drawn into the picture that a
+  // screenshot saves.
+  let hintTimers = [];
+  function hint(text) {
+    if (!osd) return;
+    for (const timer of hintTimers) clearTimeout(timer);
+    osd.textContent = text;
+    osd.classList.remove('fading');
+    osd.hidden = false;
+    placeHint();
+    report.hint = text;
+    hintTimers = [
+      setTimeout(() => osd.classList.add('fading'), HINT_HELD_MS),
+      setTimeout(() => { osd.hidden = true; report.hint = ''; }, HINT_HELD_MS + HINT_FADING_MS),
+    ];
+  }
+
+  // A finger has the buttons and the slider where a desktop has keys. The
+  // buttons show for any screen that cannot hover (page.css); the hint
+  // speaks of them only where a finger is the pointer, since a desktop
+  // with no mouse still has its keys.
+  const touch = matchMedia('(pointer: coarse)');
+
+  function pausedHint() {
+    return `Paused at ${time(report.at)} (retrace ${report.at})\n` + (touch.matches
+      ? 'Go on: play on · Step: one retrace · the slider: any retrace so far'
+      : 'Pause: go on · F10 or \u2192: one retrace · \u2190: one back · PgUp PgDn: a second · Home: the start');
+  }
+
+  function runningHint() {
+    return touch.matches ? 'A tap is a key for the PC · Pause: hold' : 'F11 full screen · F12 screenshot · Pause: hold';
+  }
+
+  function endedHint() {
+    const ended = report.status === null ? 'Stopped' : `Ended (status ${report.status})`;
+    return report.message ? `${ended}: ${report.message}` : `${ended}\nPress a key or tap to play it again`;
+  }
+
+  // While paused: the show's retraces so far, and where it stands among them.
+  function showSlider() {
+    if (!slider) return;
+    const shown = current !== null && report.paused && !report.ended && report.at !== null;
+    slider.hidden = !shown;
+    if (!shown) return;
+    slider.min = String(FIRST_RETRACE);
+    slider.max = String(Math.max(report.furthest ?? 0, report.at, FIRST_RETRACE));
+    slider.value = String(report.at);
+    slider.setAttribute('aria-valuetext', `retrace ${report.at} (${time(report.at)})`);
   }
 
   function showButtons() {
@@ -144,7 +214,22 @@
     }
     screen.style.width = `${width / ratio}px`;
     screen.style.height = `${height / ratio}px`;
+    placeHint();
     drawScreen();
+  }
+
+  // The hint keeps within the picture's width: in the bar below it where
+  // that has room (a phone held upright), else over its bottom left corner.
+  function placeHint() {
+    if (!osd || osd.hidden) return;
+    const margin = 6;
+    const box = screen.getBoundingClientRect(), room = document.getElementById('area').getBoundingClientRect();
+    osd.style.left = `${box.left - room.left + margin}px`;
+    osd.style.maxWidth = `${Math.max(0, box.width - 2 * margin)}px`;
+    osd.style.bottom = `${room.bottom - box.bottom + margin}px`;
+    const below = room.bottom - box.bottom;
+    if (below >= osd.getBoundingClientRect().height + 2 * margin)
+      osd.style.bottom = `${below - margin - osd.getBoundingClientRect().height}px`;
   }
 
   function drawScreen() {
@@ -175,25 +260,41 @@
 
   function pageFor(bytes) {
     const queue = [];
+    let wake = null;  // ends the program's sleep early
     const page = {
       picture: bytes,
       nextEvent: () => queue.shift(),
       send(kind, extra) {
         const at = performance.now();
         queue.push({kind, at, ...extra});
+        if (wake) wake();
         return at;
+      },
+      // The program waits here for `ms`, or until an event is queued.
+      sleep(ms) {
+        return new Promise((resolve) => {
+          const done = () => {
+            clearTimeout(timer);
+            wake = null;
+            resolve();
+          };
+          const timer = setTimeout(done, ms);
+          wake = done;
+        });
       },
       accepted() {
         if (current) current.send(STOP);
         current = page;
         held.clear();
-        Object.assign(report, {ended: false, status: null, message: '', paused: false, at: null, retrace: null,
-                               pictures: [], firstPictureAt: null, shows: report.shows + 1, picture: page.name});
+        Object.assign(report, {ended: false, status: null, message: '', paused: false, at: null, furthest: null,
+                               retrace: null, pictures: [], firstPictureAt: null, shows: report.shows + 1,
+                               picture: page.name});
         retraceZeroAt = null;
         stoppedSince = null;
         hidden = document.hidden;
         if (hidden) clockStops(page.send(HIDDEN));
         showState();
+        hint(runningHint());
       },
       refused(reason) { say(`${page.name}: ${reason}`); },
       present(retrace, due, width, height, rgba) {
@@ -209,10 +310,19 @@
           requestAnimationFrame(draw);
         }
       },
+      // The paused show stands at `retrace` after the command `number`.
+      held(retrace, furthest, number) {
+        if (page !== current || !report.paused || number !== serial) return;
+        Object.assign(report, {at: retrace, furthest, settled: true});
+        if (stoppedSince !== null) retraceZeroAt = stoppedSince - (retrace + 0.5) * RETRACE_MS;
+        showState();
+        if (osd && report.hint) hint(pausedHint());
+      },
       ended(status, message) {
         if (page !== current) return;
         Object.assign(report, {ended: true, status, message: message.trim(), paused: false});
         showState();
+        hint(endedHint());
       },
     };
     return page;
@@ -246,7 +356,8 @@
 
   async function startWithItsPicture() {
     let bytes = null;
-    try {
+    // A program of one's own fetches its files itself (web/page_files.h).
+    if (pictureName) try {
       const response = await fetch(pictureName);
       if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
     } catch (error) {
@@ -286,19 +397,32 @@
   function togglePause() {
     if (!current || report.ended) return;
     report.paused = !report.paused;
-    const at = current.send(report.paused ? PAUSE : RESUME);
-    if (report.paused) clockStops(at);
-    else clockGoesOn(at);
+    const at = current.send(report.paused ? PAUSE : RESUME, {serial: ++serial});
+    if (report.paused) {
+      clockStops(at);
+      report.at = standingRetrace();
+      report.settled = false;
+    } else {
+      clockGoesOn(at);
+    }
     showState();
+    hint(report.paused ? pausedHint() : runningHint());
+  }
+
+  // Where the paused show goes is said at once; the program's word follows.
+  function seek(kind, amount, to) {
+    if (!current || !report.paused || report.ended) return;
+    current.send(kind, {amount, serial: ++serial});
+    report.at = Math.max(FIRST_RETRACE, to);
+    report.settled = false;
+    showState();
+    hint(pausedHint());
   }
 
   // The show's clock moves on by exactly one retrace, as the program's does.
-  function stepOneRetrace() {
-    if (!current || !report.paused || report.ended) return;
-    current.send(STEP);
-    if (retraceZeroAt !== null) retraceZeroAt -= RETRACE_MS;
-    showState();
-  }
+  function stepOneRetrace() { seek(STEP, 1, report.at + 1); }
+  function seekBy(retraces) { seek(SEEK_BY, retraces, report.at + retraces); }
+  function seekTo(retrace) { seek(SEEK_TO, retrace, retrace); }
 
   function replay() {
     if (current) again();
@@ -335,6 +459,20 @@
       case 'F10':
         if (report.paused) { event.preventDefault(); stepOneRetrace(); return; }
         break;
+    }
+    // While paused these move through the show, held down at the key's
+    // repeat rate; while it plays they are the PC's.
+    const seeks = {
+      ArrowRight: stepOneRetrace,
+      ArrowLeft: () => seekBy(-1),
+      PageDown: () => seekBy(RETRACES_PER_SECOND),
+      PageUp: () => seekBy(-RETRACES_PER_SECOND),
+      Home: () => seekTo(FIRST_RETRACE),
+    };
+    if (report.paused && !report.ended && seeks[event.code] && !event.metaKey) {
+      event.preventDefault();
+      seeks[event.code]();
+      return;
     }
     // The browser's own shortcuts stay the browser's.
     if (event.metaKey || (event.ctrlKey && !event.altKey && /^Key[LNRTW]$/.test(event.code))) return;
@@ -375,6 +513,7 @@
   area.addEventListener('pointerdown', tap);
   area.addEventListener('pointerup', (event) => { if (event.pointerType !== 'mouse') letGo('Space'); });
   area.addEventListener('pointercancel', () => letGo('Space'));
+  if (slider) slider.addEventListener('input', () => seekTo(Number(slider.value)));
   if (buttons.pause) {
     buttons.pause.addEventListener('click', togglePause);
     buttons.step.addEventListener('click', stepOneRetrace);

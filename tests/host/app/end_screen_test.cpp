@@ -18,6 +18,7 @@
 #include "monitor/recording_screen.h"
 #include "pc/default_palette.h"
 #include "pc/video_card.h"
+#include "support/canvas_picture.h"
 #include "support/exported_frames.h"
 #include "support/gif_decoded.h"
 #include "support/guest_run.h"
@@ -88,22 +89,36 @@ struct Screen {
     pc::Palette palette = pc::vga_default_palette();
     int cursor_column = 0, cursor_row = 0;
 
-    // On the 640x400 recording screen, as shown at `retrace` (the cursor blinks).
-    std::vector<std::uint8_t> rgb_at(std::uint64_t retrace) const {
+    // On a recording screen (the videos' 640x400), as shown at `retrace` (the cursor blinks).
+    std::vector<std::uint8_t> rgb_at(std::uint64_t retrace,
+                                     const host::RecordingScreen& screen = host::monitor_pixel_screen()) const {
         const pc::ScanOut frame{.retrace = retrace,
                                 .mode = mode,
                                 .memory = memory,
                                 .palette = &palette,
                                 .cursor_column = cursor_column,
                                 .cursor_row = cursor_row};
-        const host::ScaledPicture picture(host::frame_image(frame));
+        const host::ScaledPicture picture(host::frame_image(frame), screen);
         std::vector<std::uint8_t> rgb;
-        for (int y = 0; y < host::recording_screen_height; ++y)
-            for (int x = 0; x < host::recording_screen_width; ++x) {
-                const host::Rgb8 c = picture.colour_at(x, y);
-                rgb.insert(rgb.end(), {c.red, c.green, c.blue});
-            }
+        for (const host::Rgb8 c : picture.colours()) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
         return rgb;
+    }
+
+    // On the GIF's 640x480 canvas.
+    video_testing::CanvasPicture on_gif_canvas(std::uint64_t retrace) const {
+        const pc::ScanOut frame{.retrace = retrace,
+                                .mode = mode,
+                                .memory = memory,
+                                .palette = &palette,
+                                .cursor_column = cursor_column,
+                                .cursor_row = cursor_row};
+        const host::IndexedImage image = host::frame_image(frame);
+        std::vector<std::uint8_t> rgb;
+        for (const std::uint8_t index : image.pixels) {
+            const host::Rgb8 c = image.palette[index];
+            rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+        }
+        return video_testing::on_canvas(rgb, image.width, image.height, host::square_pixel_screen(640, 480));
     }
 };
 
@@ -213,11 +228,14 @@ TEST_P(UnseenEnding, TheGifHoldsTheScreenForHalfASecond) {
     for (const gif_testing::DecodedFrame& frame : gif.frames) {
         if (start_ms >= end_appears_ms - 10.0) {
             seen = true;
-            // Lit or dark: the cursor blinks on, where there is one.
+            // Lit or dark: the cursor blinks on, where there is one. On the
+            // GIF's canvas, wherever the screen shows a pixel unblended.
             std::vector<std::uint8_t> shown;
             for (const host::Rgb8 p : frame.shown) shown.insert(shown.end(), {p.red, p.green, p.blue});
-            EXPECT_TRUE(shown == final_screen.rgb_at(0) || shown == final_screen.rgb_at(16))
-                << "the frame at " << start_ms << " ms";
+            const auto shows = [&](std::uint64_t retrace) {
+                return video_testing::plain_points_differing(final_screen.on_gif_canvas(retrace), shown) == 0;
+            };
+            EXPECT_TRUE(shows(0) || shows(16)) << "the frame at " << start_ms << " ms";
         }
         start_ms += frame.delay_cs * 10.0;
     }

@@ -40,7 +40,10 @@ void square_then_text() {
 // A fresh machine with a recorder writing `path`, after running `code`; the
 // recording is still open.
 struct RecordedRun {
-    RecordedRun(const std::filesystem::path& path, const std::function<void()>& code) : recorder(path) {
+    // On the monitor's own 640x400, each point of the picture a whole 2x2
+    // block: rectangles and colours stay those of the picture.
+    RecordedRun(const std::filesystem::path& path, const std::function<void()>& code)
+        : recorder(path, "drowsmere", false, std::nullopt, host::monitor_pixel_screen()) {
         guest.machine.attach(recorder);
         guest.run(code);
     }
@@ -202,18 +205,37 @@ TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreLeftTransparent) {
         << "everything else is as the first frame left it";
 }
 
-TEST(GifRecorder, AFrameLongerThanAGifDelayIsSplit) {
-    TempDir dir;
-    const auto path = dir.path() / "long.gif";
-    RecordedRun run(path, black_for_retraces(1));
-    // 700 s: more than the 655.35 s a 16-bit count of centiseconds holds.
-    run.recorder.finish_at(pc::timeline::retrace_start(1) + 700 * pc::timeline::units_per_second);
-    const auto gif = decode_gif(path);
-    ASSERT_EQ(gif.frames.size(), 2u);
-    EXPECT_EQ(gif.frames[0].delay_cs, 65'535);
-    EXPECT_EQ(gif.frames[1].delay_cs, 70'000 - 65'535);
-    EXPECT_EQ(gif.frames[1].width * gif.frames[1].height, 1) << "the rest is a pixel that changes nothing";
-    EXPECT_TRUE(gif.frames[1].shown == gif.frames[0].shown);
+TEST(GifRecorder, AFrameLongerThanHalfASecondIsShownAgainEveryHalfSecond) {
+    // 700 s: also more than the 655.35 s a 16-bit count of centiseconds holds.
+    // 1.23 s: two half seconds and the rest.
+    const struct {
+        std::int64_t cs;
+        std::vector<int> delays;
+    } holds[] = {{70'000, {}}, {123, {50, 50, 23}}};
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.cs);
+        TempDir held_dir;
+        const auto held_path = held_dir.path() / "held.gif";
+        RecordedRun held(held_path, black_for_retraces(1));
+        held.recorder.finish_at(pc::timeline::retrace_start(1) + hold.cs * pc::timeline::units_per_second / 100);
+        const auto gif = decode_gif(held_path);
+        ASSERT_EQ(gif.frames.size(), static_cast<std::size_t>((hold.cs + 49) / 50));
+        EXPECT_EQ(gif.total_cs(), hold.cs);
+        for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+            EXPECT_LE(gif.frames[i].delay_cs, 50) << "frame " << i;
+            if (i + 1 < gif.frames.size()) {
+                EXPECT_EQ(gif.frames[i].delay_cs, 50) << "frame " << i;
+            }
+            if (i == 0) continue;
+            EXPECT_EQ(gif.frames[i].width * gif.frames[i].height, 1) << "a repeat is a pixel that changes nothing";
+            EXPECT_TRUE(gif.frames[i].shown == gif.frames[0].shown);
+        }
+        if (!hold.delays.empty()) {
+            std::vector<int> delays;
+            for (const auto& frame : gif.frames) delays.push_back(frame.delay_cs);
+            EXPECT_EQ(delays, hold.delays);
+        }
+    }
 }
 
 TEST(GifRecorder, WritesUnderAWorkingNameUntilTheProgramEnds) {

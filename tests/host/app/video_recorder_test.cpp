@@ -61,6 +61,9 @@ host::VideoRecorderSettings settings_for(const std::filesystem::path& path, cons
     settings.format = c.format;
     const auto range = host::quality_range(c.format);
     settings.quality = range ? range->standard : 0;
+    // Every format on the monitor's own 640x400, where each point of the
+    // picture is a whole 2x2 block (the canvas is the command's tests').
+    settings.screen = host::monitor_pixel_screen();
     return settings;
 }
 
@@ -136,14 +139,16 @@ TEST(VideoRecorder, AVideoShowsFourByThreeAndALongHoldCanBeSeekedInto) {
     struct Case {
         FormatCase format;
         // 640x400 filling a 4:3 screen: each pixel (640 / 4) / (400 / 3) =
-        // 5/6 as wide as it is tall. WebM keeps only a display width in whole
-        // pixels on the same 400 lines: 640 x 5/6 = 533.3, stored as 533.
+        // 5/6 as wide as it is tall. WebM, which keeps only a display size,
+        // says 640x480: the same. A PNG says nothing of its pixels.
         const char* probed;
+        bool keyframes;  // a seek starts from one
     };
     const Case cases[] = {
-        {formats[0], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n"},
-        {formats[1], "sample_aspect_ratio=533:640\ndisplay_aspect_ratio=533:400\n"},
-        {formats[2], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n"},
+        {formats[0], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n", true},
+        {formats[1], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n", true},
+        {formats[2], "sample_aspect_ratio=5:6\ndisplay_aspect_ratio=4:3\n", true},
+        {formats[3], "sample_aspect_ratio=N/A\ndisplay_aspect_ratio=N/A\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.file);
@@ -196,7 +201,9 @@ TEST(VideoRecorder, AVideoShowsFourByThreeAndALongHoldCanBeSeekedInto) {
             const double ms = std::stod(line) * 1000.0;
             if (line.find(",K") != std::string::npos && ms > held_from && ms <= held_from + 501.0) key_in_hold = true;
         }
-        EXPECT_TRUE(key_in_hold) << packets.out;
+        if (c.keyframes) {
+            EXPECT_TRUE(key_in_hold) << packets.out;
+        }
 
         const auto seek = testing_support::run_command(
             ffmpeg->string(), dir.path(),

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include "support/canvas_picture.h"
 #include "support/command_run.h"
 #include "support/gif_decoded.h"
 #include "support/guest_run.h"
@@ -43,23 +44,22 @@ std::vector<ExportedFrame> read_index(const std::filesystem::path& csv) {
     return frames;
 }
 
-// An exported frame as RGB, as it goes on the recording's 640x400 screen.
-std::vector<host::Rgb8> read_png_on_gif_screen(const std::filesystem::path& path) {
+// An exported frame as it goes on the GIF's 640x480 canvas.
+video_testing::CanvasPicture read_png_on_gif_canvas(const std::filesystem::path& path) {
     const auto picture = testing_support::read_png(path);
     if (!picture) {
         ADD_FAILURE() << "cannot read " << path;
         return {};
     }
-    std::vector<host::Rgb8> screen(640 * 400);
-    for (int y = 0; y < 400; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            // The 720x400 text page by the 8 left columns of its 9-dot cells;
-            // the 320x200 graphics screen doubled both ways.
-            const testing_support::Rgb p = picture->width == 720 ? picture->at(x / 8 * 9 + x % 8, y) : picture->at(x / 2, y / 2);
-            screen[static_cast<std::size_t>(y * 640 + x)] = {p.red, p.green, p.blue};
-        }
-    }
-    return screen;
+    std::vector<std::uint8_t> rgb;
+    for (const testing_support::Rgb p : picture->pixels) rgb.insert(rgb.end(), {p.red, p.green, p.blue});
+    return video_testing::on_canvas(rgb, picture->width, picture->height, host::square_pixel_screen(640, 480));
+}
+
+std::vector<std::uint8_t> packed(const std::vector<host::Rgb8>& colours) {
+    std::vector<std::uint8_t> rgb;
+    for (const host::Rgb8 c : colours) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+    return rgb;
 }
 
 TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
@@ -69,20 +69,20 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
     ASSERT_FALSE(exported.empty());
     const auto gif = gif_testing::decode_gif(dir.path() / "show.gif");
     ASSERT_EQ(gif.width, 640);
-    ASSERT_EQ(gif.height, 400);
+    ASSERT_EQ(gif.height, 480);
 
     // Each exported frame starts at its time, rounded to centiseconds from the
     // first; one that shows the same colours as the one before is no new
     // frame; one that would last under 2 cs gives way to the next.
     struct Expected {
         long start;
-        std::vector<host::Rgb8> picture;
+        video_testing::CanvasPicture picture;
     };
     const double origin = exported.front().time_ms;
     std::vector<Expected> expected;
     for (const ExportedFrame& f : exported) {
-        auto picture = read_png_on_gif_screen(dir.path() / "frames" / f.file);
-        if (!expected.empty() && picture == expected.back().picture) continue;
+        auto picture = read_png_on_gif_canvas(dir.path() / "frames" / f.file);
+        if (!expected.empty() && picture.rgb == expected.back().picture.rgb) continue;
         const long start = std::lround((f.time_ms - origin) / 10.0);
         if (!expected.empty() && start - expected.back().start < 2) {
             expected.back().picture = std::move(picture);
@@ -95,7 +95,8 @@ TEST(RecordCommand, TheGifHoldsTheExportedFramesAtTheirTimes) {
         if (i + 1 < expected.size()) {
             EXPECT_EQ(gif.frames[i].delay_cs, expected[i + 1].start - expected[i].start) << "frame " << i;
         }
-        EXPECT_TRUE(gif.frames[i].shown == expected[i].picture) << "frame " << i << " shows other colours";
+        EXPECT_EQ(video_testing::plain_points_differing(expected[i].picture, packed(gif.frames[i].shown)), 0)
+            << "frame " << i << " shows other colours";
     }
 
     // The show ends 20 ticks after its credits, which a retrace shows up to

@@ -79,4 +79,30 @@ TEST(ApngWriter, ReadBackEveryPictureIsExactAtItsStart) {
     }
 }
 
+// A picture held longer than the longest frame is shown again as often, to
+// the end, so that a seek into the hold finds a frame near it.
+TEST(ApngWriter, AHoldLongerThanTheLongestFrameIsShownAgainToTheEnd) {
+    const testing_support::TempDir dir;
+    const std::filesystem::path path = dir.path() / "held.png";
+    const std::vector<Picture> pictures = {filled(10, 20, 30), filled(200, 100, 50)};
+    {
+        host::OutputFile file(path);
+        host::ApngWriter writer(file, width, height, ticks_per_second, 2, 500);
+        writer.add(pictures[0], 0);
+        writer.add(pictures[1], 100);
+        writer.finish(1350);
+        file.commit();
+    }
+    const video_testing::DecodedVideo video = video_testing::decode_video(path);
+    ASSERT_EQ(video.error, "");
+    // 100 ms, then 1250 ms as 500 + 500 + 250.
+    const std::vector<double> starts = {0, 100, 600, 1100};
+    ASSERT_EQ(video.pictures.size(), starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_NEAR(video.pictures[i].start_ms, starts[i], 1e-6) << "picture " << i;
+        EXPECT_TRUE(video.pictures[i].rgb == pictures[i == 0 ? 0 : 1]) << "picture " << i;
+    }
+    EXPECT_NEAR(video.duration_ms, 1350.0, 1e-6);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ extern "C" {
 #include <libavcodec/version_major.h>
 }
 
+#include "support/canvas_picture.h"
 #include "support/command_run.h"
 #include "support/one_processor.h"
 #include "support/exported_frames.h"
@@ -81,8 +82,10 @@ TEST(VideoRecordCommand, EachFormatHoldsTheExportedPicturesAtTheirTimes) {
         const video_testing::DecodedVideo video = video_testing::decode_video(dir.path() / c.file);
         ASSERT_EQ(video.error, "");
         EXPECT_EQ(video.codec, c.codec);
+        // The videos on the monitor's own 640x400 pixels, the animated PNG on a 640x480 canvas.
+        const bool canvas = c.codec == std::string("apng");
         EXPECT_EQ(video.width, 640);
-        EXPECT_EQ(video.height, 400);
+        EXPECT_EQ(video.height, canvas ? 480 : 400);
         ASSERT_EQ(video.pictures.size(), exported.pictures.size());
 
         const double origin = exported.pictures.front().time_ms;
@@ -95,6 +98,12 @@ TEST(VideoRecordCommand, EachFormatHoldsTheExportedPicturesAtTheirTimes) {
             EXPECT_NEAR(got.start_ms, static_cast<double>(want.retrace - exported.pictures.front().retrace) * retrace_ms,
                         1.0)
                 << "picture " << i;
+            if (canvas) {
+                const auto on_canvas = video_testing::on_canvas(want.own_rgb, want.width, want.height,
+                                                                host::square_pixel_screen(640, 480));
+                EXPECT_TRUE(got.rgb == on_canvas.rgb) << "picture " << i << " has other colours";
+                continue;
+            }
             if (c.lossless) {
                 EXPECT_TRUE(got.rgb == want.rgb) << "picture " << i << " has other colours";
             }

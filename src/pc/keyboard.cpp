@@ -26,19 +26,42 @@ void Keyboard::brk(std::uint8_t scan_code) {
     last_code_ = static_cast<std::uint8_t>(scan_code | break_bit);
 }
 
+void Keyboard::live_key_arrives(std::uint8_t scan_code, bool down) {
+    if (!type_over_) return;
+    // The release of a key the PC does not hold is no typing: a front end
+    // sends it for a key it kept for itself (the window's seek keys).
+    if (!down && !held(scan_code)) return;
+    type_over_ = false;
+    scheduled_.erase(scheduled_.lower_bound(arrival()), scheduled_.end());
+}
+
+KeyLog Keyboard::pending() const {
+    KeyLog pending;
+    for (const auto& [at, event] : scheduled_) {
+        const bool down = event.kind == Event::Kind::press;
+        // At the retrace it falls in, as happen() logs it.
+        const auto retrace = static_cast<std::uint64_t>(at < 0 ? 0 : at / timeline::frame_period);
+        pending.events.push_back({retrace, down, event.key.scan_code, down ? event.key.ascii : std::uint8_t{0}});
+    }
+    return pending;
+}
+
 void Keyboard::press(Keystroke key) {
+    live_key_arrives(key.scan_code, true);
     if (!clock_) return happen(0, Event{Event::Kind::press, key});
     schedule(arrival(), key);
     deliver_due(clock_->now());
 }
 
 void Keyboard::release(std::uint8_t scan_code) {
+    live_key_arrives(scan_code, false);
     if (!clock_) return happen(0, Event{Event::Kind::release, {scan_code, 0}});
     schedule_release(arrival(), scan_code);
     deliver_due(clock_->now());
 }
 
 void Keyboard::tap(Keystroke key, Time release_at) {
+    live_key_arrives(key.scan_code, true);
     const Time pressed_at = arrival();
     // The release comes at a retrace too, and after the press, so that the
     // key is seen held.

@@ -77,6 +77,14 @@ public:
 
     // Every press and release that happened so far, with its retrace.
     const KeyLog& log() const { return log_; }
+    // What is scheduled and has not happened yet, in the log's form: with
+    // log(), the run's whole story of keys, to be given to a machine that
+    // plays the run again.
+    KeyLog pending() const;
+    // From the next key a front end hands over, what is scheduled for its
+    // arrival or later is dropped first: a run played again from its log
+    // is typed over from there, as a recording is.
+    void type_over_at_next_live_key() { type_over_ = true; }
 
 private:
     struct Event {
@@ -88,6 +96,9 @@ private:
     void brk(std::uint8_t scan_code);
     // When a key handed over now arrives (a retrace start); 0 with no clock.
     Time arrival() const;
+    // A key from a front end arrives: the first one after type_over_at_next_live_key()
+    // drops the rest of the schedule.
+    void live_key_arrives(std::uint8_t scan_code, bool down);
 
     std::deque<Keystroke> buffer_;
     std::bitset<break_bit> held_;
@@ -97,6 +108,7 @@ private:
     std::multimap<Time, Event> scheduled_;
     const Clock* clock_ = nullptr;
     KeyLog log_;
+    bool type_over_ = false;
 };
 
 }  // namespace pc

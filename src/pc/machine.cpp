@@ -57,6 +57,7 @@ void Machine::sleep_live(RealClock::SteadyTime until) {
 void Machine::check_stop() {
     const int status = stop_status.load(std::memory_order_relaxed);
     if (status != 0) throw ProgramStopped{status < 0 ? 0 : status};
+    if (rewind_to_) throw ProgramRewound{*rewind_to_};
 }
 
 ScanOut Machine::scan_out_now(std::uint64_t retrace, const Palette& palette) const {

@@ -39,6 +39,13 @@ struct ProgramStopped {
     int status;
 };
 
+// Thrown out of the next platform call once the run has been asked to go
+// back to an earlier retrace: the program's stack unwinds, and whoever runs
+// it boots it again on a fresh machine and replays it up to `retrace`.
+struct ProgramRewound {
+    std::uint64_t retrace;
+};
+
 // Asks the running program to stop with `status` at its next platform call.
 // Safe to call from a signal handler or another thread.
 void request_stop(int status);
@@ -70,6 +77,7 @@ public:
     const std::vector<Display*>& displays() const { return displays_; }
     // Where DOS console output goes (standard output unless set).
     void set_console_sink(std::function<void(std::string_view)> sink) { console_sink_ = std::move(sink); }
+    const std::function<void(std::string_view)>& console_sink() const { return console_sink_; }
 
     // --- what the platform calls reach --------------------------------------
     std::uint8_t in(std::uint16_t port);
@@ -108,7 +116,14 @@ public:
     ScanOut scan_out_now(std::uint64_t retrace, const Palette& palette) const;
     // Let time pass until `t`, delivering the scan-outs on the way.
     void run_until(Time t);
+    // Throws ProgramStopped for a stop request, else ProgramRewound for a
+    // request to go back.
     void check_stop();
+    // The next platform call throws ProgramRewound{retrace}; asked from a
+    // front end's event handling, inside the machine's waits. The latest
+    // request counts.
+    void request_rewind(std::uint64_t retrace) { rewind_to_ = retrace; }
+    void cancel_rewind() { rewind_to_.reset(); }
 
 private:
     struct Poll {
@@ -144,6 +159,7 @@ private:
     std::function<void(std::string_view)> console_sink_;
     std::uint64_t next_retrace_ = 1;  // retrace 0 is the moment of boot
     std::uint64_t epoch_ = 0;         // counts the waits the machine has made
+    std::optional<std::uint64_t> rewind_to_;
     Poll retrace_poll_;
     Poll tick_poll_;
     Poll key_poll_;

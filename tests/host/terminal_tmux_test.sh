@@ -3,7 +3,8 @@
 # draws, takes a key, leaves the credits as ordinary text and the terminal as
 # it found it; Ctrl+C during a recording leaves a complete GIF or none; SIGTERM
 # too gives the terminal back; stopped (SIGTSTP from outside, or Ctrl+Z) it
-# gives the terminal back until `fg` and then goes on, reading keys one by one.
+# gives the terminal back until `fg` and then goes on, reading keys one by one;
+# paused with F9, it steps and seeks with the keys.
 # Usage: terminal_tmux_test.sh DROWSMERE ASSETS_DIR     (exit 77: skipped)
 set -uo pipefail
 drowsmere=$(realpath "$1")
@@ -113,6 +114,49 @@ wait_for test -s "$work/status.txt" || fail "the show with --terminal-graphics k
 [[ $(wc -l <"$work/err.txt") == 1 ]] && grep -q "^drowsmere: --terminal-graphics kitty: inside tmux.*drawing with coloured blocks instead$" "$work/err.txt" ||
     fail "no single line about the graphics drawn instead: $(cat "$work/err.txt")"
 tail -c +$((logged + 1)) "$work/pane.log" | grep -q -- $'\u2580' || fail "no blocks were drawn instead"
+
+# --- paused with F9: the keys step and seek, and the last line says where ------
+# The retrace the last line names, once it names `want` (any, when empty).
+paused_at() { tmux_ capture-pane -p -t show | tail -n 1 | sed -n 's/^ *Paused at [0-9:.]* (retrace \([0-9]*\)).*/\1/p'; }
+wait_paused_at() { wait_for bash -c "[[ \$(tmux -S '$socket' capture-pane -p -t show | tail -n 1 | sed -n 's/^ *Paused at [0-9:.]* (retrace \\([0-9]*\\)).*/\\1/p') == $1 ]]"; }
+# The retrace showing $2 seconds after retrace $1 starts (the start at the
+# latest): 800 dots by 449 lines at 25.175 MHz.
+seconds_on() { awk -v r="$1" -v s="$2" 'BEGIN { f = 800 * 449 / 25175000; t = r * f + s; print (t <= 0 ? 0 : int(t / f)) }'; }
+rm -f "$work/status.txt" "$work/keys.txt"
+tmux_ send-keys -t show "clear; '$drowsmere' --dir '$assets' --terminal --keys-out keys.txt; echo \$? >status.txt" Enter
+if wait_for pane_flag alternate_on 1; then
+    sleep 1
+    tmux_ send-keys -t show F9
+    wait_for bash -c "tmux -S '$socket' capture-pane -p -t show | tail -n 1 | grep -q '^ *Paused at .*F9 go on'" ||
+        fail "F9 did not pause the show, or the last line does not say so"
+    at=$(paused_at)
+    if [[ -n $at ]] && ((at > 2)); then
+        tmux_ send-keys -t show Left
+        wait_paused_at $((at - 1)) || fail "Left did not go back one retrace from $at: $(paused_at)"
+        tmux_ send-keys -t show Right
+        wait_paused_at "$at" || fail "Right did not go on one retrace to $at: $(paused_at)"
+        tmux_ send-keys -t show Home
+        wait_paused_at 1 || fail "Home did not go to the first picture: $(paused_at)"
+        tmux_ send-keys -t show NPage
+        on=$(seconds_on 1 1)
+        wait_paused_at "$on" || fail "Page Down did not go on a second to $on: $(paused_at)"
+        tmux_ send-keys -t show F10
+        wait_paused_at $((on + 1)) || fail "F10 did not step on one retrace: $(paused_at)"
+        tmux_ send-keys -t show PPage
+        back=$(seconds_on $((on + 1)) -1)
+        wait_paused_at "$back" || fail "Page Up did not go back a second to $back: $(paused_at)"
+    else
+        fail "no retrace on the paused line: $(tmux_ capture-pane -p -t show | tail -n 1)"
+    fi
+    tmux_ send-keys -t show F9
+    wait_for bash -c "! tmux -S '$socket' capture-pane -p -t show | grep -q 'Paused at'" || fail "F9 did not go on"
+    tmux_ send-keys -t show x
+fi
+wait_for test -s "$work/status.txt" || fail "the paused and sought show did not end"
+[[ $(cat "$work/status.txt") == 1 ]] || fail "exit status $(cat "$work/status.txt") after seeking, not 1"
+# The keys the terminal kept never reached the PC: only the x did.
+[[ $(grep -vc '^#\|^drowsmere-keys' "$work/keys.txt") == 2 && $(grep -c ' 2D ' "$work/keys.txt") == 2 ]] ||
+    fail "the key log holds more than the x: $(cat "$work/keys.txt")"
 
 # --- stopped from outside and by Ctrl+Z, then fg ------------------------------
 # The show runs alone on its command line: the shell would go on with the rest

@@ -83,3 +83,63 @@ TEST(KeyboardKeys, ATapIsReleasedLaterAndATapAgainMovesTheReleaseOn) {
 }
 
 }  // namespace
+
+namespace {
+
+using pc::timeline::retrace_start;
+
+// A keyboard on a clock of its own, stood at the start of `retrace`.
+struct KeyboardAt {
+    explicit KeyboardAt(std::uint64_t retrace) {
+        keyboard.use_clock(clock);
+        clock.wait_until(retrace_start(retrace));
+    }
+    pc::VirtualClock clock;
+    pc::Keyboard keyboard;
+};
+
+TEST(KeyboardStory, WhatIsPendingIsTheScheduleInTheLogsFormAndPlaysOnAsTheScheduleWould) {
+    KeyboardAt at(0);
+    pc::KeyLog given;
+    given.events = {{5, true, 0x1E, 'a'}, {9, false, 0x1E, 0}, {12, true, 0x39, ' '}};
+    at.keyboard.replay(given);
+    at.clock.wait_until(retrace_start(9));
+    at.keyboard.deliver_due(at.clock.now());
+    EXPECT_EQ(at.keyboard.log().events, std::vector<pc::KeyEvent>(given.events.begin(), given.events.begin() + 2));
+    EXPECT_EQ(at.keyboard.pending().events, std::vector<pc::KeyEvent>(given.events.begin() + 2, given.events.end()));
+}
+
+TEST(KeyboardStory, TypedOverTheFirstLiveKeyDropsEveryKeyScheduledFromItsArrivalOn) {
+    KeyboardAt at(20);
+    pc::KeyLog given;
+    given.events = {{20, true, 0x1E, 'a'}, {25, false, 0x1E, 0}, {30, true, 0x30, 'b'}, {31, false, 0x30, 0}};
+    at.keyboard.replay(given);
+    at.keyboard.deliver_due(at.clock.now());
+    at.keyboard.type_over_at_next_live_key();
+    // Halfway into retrace 24: a live key arrives at 25, where the old release was.
+    at.clock.wait_until(retrace_start(24) + pc::timeline::frame_period / 2);
+    at.keyboard.press({0x2E, 'c'});
+    at.clock.wait_until(retrace_start(40));
+    at.keyboard.deliver_due(at.clock.now());
+    const std::vector<pc::KeyEvent> expected = {{20, true, 0x1E, 'a'}, {25, true, 0x2E, 'c'}};
+    EXPECT_EQ(at.keyboard.log().events, expected);
+    EXPECT_TRUE(at.keyboard.pending().events.empty());
+    // Only the first live key types over: the next ones join the schedule.
+    at.keyboard.schedule(retrace_start(50), {0x20, 'd'});
+    at.keyboard.press({0x2E, 'c'});
+    EXPECT_EQ(at.keyboard.pending().events.size(), 1u);
+}
+
+TEST(KeyboardStory, TheReleaseOfAKeyThePcDoesNotHoldTypesNothingOver) {
+    KeyboardAt at(10);
+    pc::KeyLog given;
+    given.events = {{30, true, 0x39, ' '}};
+    at.keyboard.replay(given);
+    at.keyboard.type_over_at_next_live_key();
+    at.keyboard.release(0x4B);  // a key the front end kept for itself
+    EXPECT_EQ(at.keyboard.pending().events.back(), given.events[0]);
+    at.keyboard.tap({0x1E, 'a'}, retrace_start(12));
+    for (const pc::KeyEvent& event : at.keyboard.pending().events) EXPECT_NE(event.retrace, 30u) << "not typed over";
+}
+
+}  // namespace

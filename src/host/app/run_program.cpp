@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,7 @@
 #include "host/base/standard_streams.h"
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
-#include "run/run_to_end.h"
+#include "run/rewindable_run.h"
 
 namespace host {
 namespace {
@@ -143,6 +144,23 @@ RunUnderWay* the_run = nullptr;
     _exit(status_front_end);
 }
 
+// The keys of --keys-in, then those of --key-at, each at a retrace's
+// start as every key reaches the PC, so that the key log replays them
+// exactly; at the same retrace, in that order.
+pc::KeyLog keys_of_the_run(const pc::KeyLog& replayed, const std::vector<ScheduledKey>& scheduled_keys) {
+    pc::KeyLog keys = replayed;
+    for (const ScheduledKey& scheduled : scheduled_keys) {
+        const std::uint64_t retrace = pc::arrival_retrace(pc::timeline::from_seconds(scheduled.seconds));
+        if (scheduled.release)
+            keys.events.push_back({retrace, false, pc::scan_code(scheduled.key), 0});
+        else
+            keys.events.push_back({retrace, true, pc::keystroke(scheduled.key).scan_code, pc::keystroke(scheduled.key).ascii});
+    }
+    std::stable_sort(keys.events.begin(), keys.events.end(),
+                     [](const pc::KeyEvent& a, const pc::KeyEvent& b) { return a.retrace < b.retrace; });
+    return keys;
+}
+
 }  // namespace
 
 int run_program(const Program& program, const Options& options, const pc::KeyLog& replayed,
@@ -183,36 +201,28 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
         return status_front_end;
     }
 
-    pc::MachineConfig config;
-    config.real_time = ends.real_time();
-    config.conventional_memory = options.memory_kib * 1024;
-    config.tick_start = options.tick_start;
-    config.current_directory = options.dos_dir;
-
-    pc::Machine machine(config);
-    if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
-    if (data_folder) machine.files().add_fallback_folder(*data_folder);
+    run::RewindableRunSetup setup;
+    setup.config.real_time = ends.real_time();
+    setup.config.conventional_memory = options.memory_kib * 1024;
+    setup.config.tick_start = options.tick_start;
+    setup.config.current_directory = options.dos_dir;
+    setup.prepare = [&](pc::Machine& machine) {
+        if (writes_to_standard_output(options)) machine.set_console_sink(write_to_standard_error);
+        if (data_folder) machine.files().add_fallback_folder(*data_folder);
+        machine.set_live_display(ends.live);
+    };
     std::optional<ClipGate> clip;
     if (options.start_retrace || options.stop_retrace) {
         clip.emplace(displays, options.start_retrace.value_or(0), options.stop_retrace);
-        machine.attach(*clip);
+        setup.displays.push_back(&*clip);
+        setup.earliest_retrace = options.start_retrace.value_or(0);
     } else {
-        for (auto& display : displays) machine.attach(*display);
+        for (auto& display : displays) setup.displays.push_back(display.get());
     }
-    machine.set_live_display(ends.live);
-    machine.keyboard().replay(replayed);
-    for (const ScheduledKey& scheduled : options.scheduled_keys) {
-        // At a retrace's start, as every key reaches the PC, so that the
-        // key log replays it exactly.
-        const pc::Time at =
-            pc::timeline::retrace_start(pc::arrival_retrace(pc::timeline::from_seconds(scheduled.seconds)));
-        if (scheduled.release)
-            machine.keyboard().schedule_release(at, pc::scan_code(scheduled.key));
-        else
-            machine.keyboard().schedule(at, pc::keystroke(scheduled.key));
-    }
-
-    pc::Boot boot(machine);
+    setup.keys = keys_of_the_run(replayed, options.scheduled_keys);
+    run::RewindableRun rewindable(std::move(setup));
+    // Another machine after each going back: always the one playing now.
+    auto machine_now = [&]() -> pc::Machine& { return rewindable.machine(); };
     run.displays = &displays;
 
     // The keys are written whatever ended the run, so that a run that was
@@ -221,7 +231,7 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
     auto write_keys = [&]() {
         if (!keys_out) return true;
         try {
-            keys_out->write(pc::format_key_log(machine.keyboard().log()));
+            keys_out->write(pc::format_key_log(machine_now().keyboard().log()));
             keys_out->commit();
             return true;
         } catch (const std::exception& error) {
@@ -244,20 +254,20 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
     // at an end, with status 0.
     auto clip_ended = [&]() {
         pc::clear_stop_request();
-        for (pc::Display* display : machine.displays()) display->finish(0);
+        for (pc::Display* display : machine_now().displays()) display->finish(0);
         run.ended = true;
         return ends.after_end ? ends.after_end(0) : 0;
     };
     int status = 0;
     try {
         try {
-            status = run::run_to_end(machine, program);
+            status = rewindable.run(program);
         } catch (const pc::ProgramStopped& stopped) {
             if (!clip || !clip->reached_stop() || stopped.status != 0) throw;
             status = clip_ended();
         }
         run.ended = true;
-        report_files_not_found(program, machine.files());
+        report_files_not_found(program, machine_now().files());
         if (ends.after_end && !(clip && clip->reached_stop())) status = ends.after_end(status);
     } catch (const pc::ProgramStopped& stopped) {
         return stopped_with(stopped.status);
@@ -267,7 +277,8 @@ int run_program(const Program& program, const Options& options, const pc::KeyLog
         // front end's write is the reason the run ended, not a fault of the
         // front end.
         try {
-            machine.check_stop();
+            machine_now().cancel_rewind();
+            machine_now().check_stop();
         } catch (const pc::ProgramStopped& stopped) {
             return stopped_with(stopped.status);
         }

@@ -14,6 +14,7 @@
 #include "host/terminal/terminal_text_page.h"
 #include "pc/hardware_numbers.h"
 #include "pc/machine.h"
+#include "pc/paused_seek.h"
 #include "pc/video_card.h"
 
 namespace host {
@@ -67,7 +68,9 @@ TerminalDisplay::TerminalDisplay(const TerminalSettings& settings)
 TerminalDisplay::~TerminalDisplay() { give_back(); }
 
 void TerminalDisplay::attached(pc::Machine& machine) {
+    // Again for each machine that plays the run after going back in it.
     machine_ = &machine;
+    clock_ = machine.real_clock();
     machine.set_console_sink([this](std::string_view text) {
         if (session_.active())
             console_.append(text);
@@ -78,12 +81,15 @@ void TerminalDisplay::attached(pc::Machine& machine) {
 
 void TerminalDisplay::scan_out(const pc::ScanOut& frame) {
     if (!session_.active()) return;
+    shown_retrace_ = frame.retrace;
     if (change_.changed(frame)) {
         shown_.mode = frame.mode;
         shown_.palette = *frame.palette;
         shown_.memory.assign(frame.memory.begin(), frame.memory.end());
         waiting_ = true;
     }
+    // Paused, the last line follows the retrace a step or a seek came to.
+    if (paused()) waiting_ = true;
     // Drawn and written later, while the machine waits: work here adds its
     // time to the program's, and a program that reads the tick count just
     // after a retrace would see the next tick and wait one tick more.
@@ -130,8 +136,11 @@ std::string TerminalDisplay::draw(const TerminalSize& size) {
         std::string out = screen_lost_ ? "\x1b[0m\x1b[2J" : "";
         screen_.forget();
         screen_lost_ = false;
-        return out + pixel_picture_.draw(shown_.memory, expand_palette(shown_.palette), picture_area(size), pixels, size,
-                                         colours_);
+        out += pixel_picture_.draw(shown_.memory, expand_palette(shown_.palette), picture_area(size), pixels, size, colours_);
+        // Over the picture's bottom, if it reaches there; going on clears it.
+        if (paused())
+            out += "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0m\x1b[7m" + paused_line(size.columns) + "\x1b[0m";
+        return out;
     }
     if (screen_lost_) screen_.forget();
     screen_lost_ = false;
@@ -140,6 +149,13 @@ std::string TerminalDisplay::draw(const TerminalSize& size) {
         cell_picture_.draw(shown_.memory, expand_palette(shown_.palette), picture_area(size), grid);
     else
         text_page_cells(shown_.memory, shown_.palette, grid);
+    if (paused() && grid.rows() > 0) {
+        const std::string line = paused_line(grid.columns());
+        for (int column = 0; column < grid.columns(); ++column)
+            grid.at(column, grid.rows() - 1) =
+                Cell{column < static_cast<int>(line.size()) ? static_cast<char32_t>(line[static_cast<std::size_t>(column)]) : U' ',
+                     rgb_colour(0, 0, 0), rgb_colour(0xAA, 0xAA, 0xAA)};
+    }
     bring_down_colours(grid, colours_);
     std::string out = pixel_picture_.take_down();
     pixel_picture_.forget_shown();
@@ -155,7 +171,59 @@ void TerminalDisplay::read_keys() {
     }
     if (!machine_) return;
     const pc::Time release_at = terminal_release_time(machine_->now());
-    for (ssize_t i = 0; i < n; ++i) machine_->keyboard().tap(terminal_keystroke(bytes[i]), release_at);
+    const std::span<const unsigned char> typed(bytes, static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < typed.size();) {
+        if (const auto sequence = terminal_key_at(typed.subspan(i)); sequence && handle_key(sequence->key)) {
+            i += sequence->length;
+            continue;
+        }
+        // A paused PC takes no keys: what is typed then would act only later, unseen.
+        if (!paused()) machine_->keyboard().tap(terminal_keystroke(typed[i]), release_at);
+        ++i;
+    }
+}
+
+bool TerminalDisplay::paused() const { return clock_ && clock_->held(); }
+
+bool TerminalDisplay::handle_key(TerminalKey key) {
+    if (key == TerminalKey::f9) {
+        toggle_pause();
+        return true;
+    }
+    if (!paused()) return false;
+    switch (key) {
+        case TerminalKey::f10:
+        case TerminalKey::right: seek(pc::SeekStep::retrace_on); break;
+        case TerminalKey::left: seek(pc::SeekStep::retrace_back); break;
+        case TerminalKey::page_down: seek(pc::SeekStep::second_on); break;
+        case TerminalKey::page_up: seek(pc::SeekStep::second_back); break;
+        case TerminalKey::home: seek(pc::SeekStep::to_start); break;
+        case TerminalKey::f9: break;
+    }
+    return true;
+}
+
+void TerminalDisplay::toggle_pause() {
+    if (!clock_ || !machine_) return;
+    if (clock_->held()) {
+        clock_->release();
+        // The last line goes with the next picture; over pixels, by drawing all anew.
+        if (drawn_pixels_ != PixelMode::symbols) screen_lost_ = true;
+    } else {
+        clock_->hold();
+    }
+    waiting_ = shown_.mode != 0;
+}
+
+void TerminalDisplay::seek(pc::SeekStep step) {
+    pc::seek_while_paused(*machine_, pc::seek_target(machine_->retraces_shown(), step));
+}
+
+std::string TerminalDisplay::paused_line(int columns) const {
+    std::string line = " Paused at " + pc::show_time_text(shown_retrace_) + " (retrace " + std::to_string(shown_retrace_) +
+                       ")  F9 go on  Left/Right a retrace  PgUp/PgDn a second  Home start";
+    if (columns >= 0 && line.size() > static_cast<std::size_t>(columns)) line.resize(static_cast<std::size_t>(columns));
+    return line;
 }
 
 void TerminalDisplay::idle_until(Steady::time_point deadline) {

@@ -15,11 +15,17 @@
 #include "host/terminal/terminal.h"
 #include "host/terminal/terminal_byte_budget.h"
 #include "host/terminal/terminal_cell_picture.h"
+#include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_pixel_picture.h"
 #include "host/terminal/terminal_screen.h"
 #include "host/terminal/terminal_session.h"
 #include "monitor/frame_change.h"
 #include "pc/display.h"
+#include "pc/paused_seek.h"
+
+namespace pc {
+class RealClock;
+}  // namespace pc
 
 namespace host {
 
@@ -43,6 +49,14 @@ private:
     std::string draw(const TerminalSize& size);
     Steady::time_point next_draw_time(Steady::time_point now);
     void read_keys();
+    // A key the terminal keeps for itself (pause, step, seek); false for
+    // one that goes to the program as typed.
+    bool handle_key(TerminalKey key);
+    void toggle_pause();
+    void seek(pc::SeekStep step);
+    bool paused() const;
+    // The last line while paused: the retrace, its time and the keys.
+    std::string paused_line(int columns) const;
     void give_back();
 
     // What the monitor shows now, kept so that it can be drawn later (and
@@ -57,7 +71,9 @@ private:
     TerminalColours colours_;
     TerminalSession session_;
     pc::Machine* machine_ = nullptr;
+    pc::RealClock* clock_ = nullptr;
     FrameChange change_;
+    std::uint64_t shown_retrace_ = 0;  // the retrace of the picture kept in shown_
     Shown shown_;
     bool waiting_ = false;     // a picture not drawn yet
     bool screen_lost_ = true;  // what the terminal shows is not known

@@ -12,23 +12,12 @@
 #include "host/window/window_keys.h"
 #include "host/window/window_x11.h"
 #include "pc/machine.h"
+#include "pc/paused_seek.h"
 
 namespace host {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
-
-std::string show_time(std::uint64_t retrace) {
-    // In floating point: the exact start of a retrace far on (days of a
-    // paused window, or the widest hint the corner must hold) is past what
-    // the PC's integer time base can count.
-    const double seconds = static_cast<double>(retrace) * pc::timeline::to_seconds(pc::timeline::frame_period);
-    const auto centiseconds = static_cast<std::uint64_t>(seconds * 100.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%" PRIu64 ":%02" PRIu64 ".%02" PRIu64, centiseconds / 6000, centiseconds / 100 % 60,
-                  centiseconds % 100);
-    return text;
-}
 
 bool lone_modifier(SDL_Scancode key) {
     return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
@@ -42,8 +31,8 @@ std::string running_title(const std::string& title) {
 }
 
 std::string paused_title(const std::string& title, std::uint64_t retrace) {
-    return title + ": paused at retrace " + std::to_string(retrace) + " (" + show_time(retrace) +
-           ") \u00b7 Pause goes on \u00b7 F10 one retrace";
+    return title + ": paused at retrace " + std::to_string(retrace) + " (" + pc::show_time_text(retrace) +
+           ") \u00b7 Pause goes on \u00b7 \u2190 \u2192 one retrace \u00b7 PgUp PgDn one second \u00b7 Home the start";
 }
 
 std::string ended_title(const std::string& title, int status) {
@@ -54,8 +43,8 @@ std::string ended_title(const std::string& title, int status) {
 std::string running_hint() { return "F11 full screen   F12 screenshot   Pause: hold"; }
 
 std::string paused_hint(std::uint64_t retrace) {
-    return "Paused at " + show_time(retrace) + " (retrace " + std::to_string(retrace) +
-           ")\nPause: go on   F10: one retrace";
+    return "Paused at " + pc::show_time_text(retrace) + " (retrace " + std::to_string(retrace) +
+           ")\nPause: go on   Left/Right: one retrace\nPgUp/PgDn: one second   Home: the start";
 }
 
 std::string ended_hint(int status) {
@@ -90,6 +79,7 @@ WindowDisplay::WindowDisplay(const WindowSettings& settings)
 WindowDisplay::~WindowDisplay() = default;
 
 void WindowDisplay::attached(pc::Machine& machine) {
+    // Again for each machine that plays the run after going back in it.
     machine_ = &machine;
     clock_ = machine.real_clock();
     if (pacing_log_) pacing_log_->set_clock(clock_);
@@ -102,17 +92,24 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     if (!idled_since_scan_out_) handle_pending_events();
     idled_since_scan_out_ = false;
     std::optional<SteadyTime> presented;
-    if (change_.changed(frame)) {
+    const bool held = clock_ && clock_->held();
+    // A seek on while paused passes every retrace on the way; the window
+    // shows the one sought, not a quick film of the way there.
+    const bool passing = held && frame.retrace < present_from_;
+    if (change_.changed(frame) || (unpresented_ && !passing)) {
         picture_ = frame_image(frame);
         picture_retrace_ = frame.retrace;
-        presenter_.show(picture_);
-        presented = std::chrono::steady_clock::now();
+        unpresented_ = passing;
+        if (!passing) {
+            presenter_.show(picture_);
+            presented = std::chrono::steady_clock::now();
+        }
     }
     // A step while paused: the title and the hint follow the retrace on screen.
-    if (clock_ && clock_->held()) {
+    if (held && !passing) {
         presenter_.set_title(paused_title(title_, frame.retrace));
         presenter_.show_hint(paused_hint(frame.retrace));
-    } else {
+    } else if (!held) {
         presenter_.update_hint();
     }
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
@@ -120,6 +117,9 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
 
 void WindowDisplay::finish(int) {
     ended_ = true;
+    // A seek on past the program's end stops at its last picture.
+    if (unpresented_) presenter_.show(picture_);
+    unpresented_ = false;
     if (!pacing_log_) return;
     pacing_log_->record_end(std::chrono::steady_clock::now());
     pacing_log_->commit();
@@ -206,10 +206,12 @@ bool WindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
             if (key.repeat) return false;
             toggle_pause();
             return true;
-        case WindowCommand::step_retrace:
-            // Held down, it steps on at the keyboard's repeat rate.
-            step_one_retrace();
-            return true;
+        // Held down, these step on at the keyboard's repeat rate.
+        case WindowCommand::step_retrace: return seek(pc::SeekStep::retrace_on);
+        case WindowCommand::step_back: return seek(pc::SeekStep::retrace_back);
+        case WindowCommand::second_forward: return seek(pc::SeekStep::second_on);
+        case WindowCommand::second_back: return seek(pc::SeekStep::second_back);
+        case WindowCommand::to_start: return seek(pc::SeekStep::to_start);
         case WindowCommand::none: break;
     }
     // A paused PC takes no keys: what is typed then would act only later, unseen.
@@ -232,11 +234,11 @@ void WindowDisplay::toggle_pause() {
     }
 }
 
-void WindowDisplay::step_one_retrace() {
-    if (!clock_ || !machine_ || !clock_->held()) return;
-    // The next retrace's start: the machine delivers it, and the program runs
-    // on to its next wait for a later moment.
-    clock_->advance_held_to(pc::timeline::retrace_start(machine_->retraces_shown() + 1));
+bool WindowDisplay::seek(pc::SeekStep step) {
+    if (!machine_ || ended_) return false;
+    const std::uint64_t target = pc::seek_target(machine_->retraces_shown(), step);
+    present_from_ = target;
+    return pc::seek_while_paused(*machine_, target);
 }
 
 void WindowDisplay::save_screenshot() const {
@@ -293,7 +295,11 @@ int WindowDisplay::keep_last_screen(int status) {
                     case WindowCommand::toggle_fullscreen: presenter_.toggle_fullscreen(); break;
                     case WindowCommand::screenshot: save_screenshot(); break;
                     case WindowCommand::toggle_pause:
-                    case WindowCommand::step_retrace: break;
+                    case WindowCommand::step_retrace:
+                    case WindowCommand::step_back:
+                    case WindowCommand::second_forward:
+                    case WindowCommand::second_back:
+                    case WindowCommand::to_start: break;
                     case WindowCommand::none: return status;
                 }
                 break;

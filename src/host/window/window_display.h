@@ -19,6 +19,7 @@
 #include "monitor/frame_change.h"
 #include "monitor/frame_image.h"
 #include "pc/display.h"
+#include "pc/paused_seek.h"
 
 namespace pc {
 class Machine;
@@ -65,7 +66,8 @@ private:
     bool handle(const SDL_Event& event);
     bool handle_key(const SDL_KeyboardEvent& key);
     void toggle_pause();
-    void step_one_retrace();
+    // Shows the retrace `step` goes to while paused; true when the machine must look again.
+    bool seek(pc::SeekStep step);
     void save_screenshot() const;
 
     std::string program_name_;
@@ -77,6 +79,8 @@ private:
     FrameChange change_;
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;
+    std::uint64_t present_from_ = 0;  // while paused, no earlier retrace is shown
+    bool unpresented_ = false;        // picture_ is passed on the way, not shown yet
     bool idled_since_scan_out_ = false;
     bool ended_ = false;
 };

@@ -89,7 +89,17 @@ WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers, bool paused
     if (key == SDL_SCANCODE_F11) return WindowCommand::toggle_fullscreen;
     if (key == SDL_SCANCODE_F12) return WindowCommand::screenshot;
     if (key == SDL_SCANCODE_PAUSE || key == SDL_SCANCODE_F9) return WindowCommand::toggle_pause;
-    if (key == SDL_SCANCODE_F10 && paused) return WindowCommand::step_retrace;
+    if (paused) {
+        switch (key) {
+            case SDL_SCANCODE_F10:
+            case SDL_SCANCODE_RIGHT: return WindowCommand::step_retrace;
+            case SDL_SCANCODE_LEFT: return WindowCommand::step_back;
+            case SDL_SCANCODE_PAGEDOWN: return WindowCommand::second_forward;
+            case SDL_SCANCODE_PAGEUP: return WindowCommand::second_back;
+            case SDL_SCANCODE_HOME: return WindowCommand::to_start;
+            default: break;
+        }
+    }
     if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT))
         return WindowCommand::toggle_fullscreen;
     return WindowCommand::none;

@@ -15,12 +15,24 @@ namespace host {
 // the lock keys) or that a PC keyboard does not have.
 std::optional<pc::Keystroke> keystroke_for(SDL_Scancode key, Uint16 modifiers);
 
-enum class WindowCommand { none, toggle_fullscreen, screenshot, toggle_pause, step_retrace };
+enum class WindowCommand {
+    none,
+    toggle_fullscreen,
+    screenshot,
+    toggle_pause,
+    step_retrace,
+    step_back,
+    second_forward,
+    second_back,
+    to_start,
+};
 
 // F11 and Alt+Enter switch full screen, F12 saves a screenshot, Pause (or F9,
 // for keyboards without one) stops and restarts the show's clock, and while
-// it is stopped F10 moves the show on by one retrace; the program never sees
-// those. F10 is the program's own key while the show runs.
+// it is stopped F10 or Right moves the show on by one retrace, Left back by
+// one, Page Down and Page Up on and back by a second, Home to the start; the
+// program never sees those. F10, the arrows, the page keys and Home are the
+// program's own keys while the show runs.
 WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers, bool paused = false);
 
 }  // namespace host

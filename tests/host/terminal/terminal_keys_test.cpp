@@ -1,6 +1,10 @@
 // Bytes typed on the terminal as the keystrokes of the US keys that type them.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
+#include <string_view>
+
 #include "host/terminal/terminal_keys.h"
 #include "support/vga_timing.h"
 
@@ -43,6 +47,40 @@ TEST(TerminalKeys, AByteIsAPressReleasedAtTheFifthRetraceAfterIt) {
     const double held_ms = static_cast<double>(host::terminal_release_time(frame - 1) - (frame - 1)) /
                            static_cast<double>(testing_support::units_per_second) * 1000.0;
     EXPECT_GT(held_ms, testing_support::tick_ms) << "a program that looks once a tick sees it";
+}
+
+// The keys a paused show is moved with, as xterm and the Linux console send
+// them; what follows a sequence is left for the bytes after it.
+TEST(TerminalKeys, TheSeekKeysAreKnownByTheirEscapeSequencesAndNothingElseIs) {
+    using host::TerminalKey;
+    const struct {
+        std::string_view bytes;
+        std::optional<TerminalKey> key;
+        std::size_t length;
+    } cases[] = {
+        {"\x1b[D", TerminalKey::left, 3},       {"\x1bOD", TerminalKey::left, 3},
+        {"\x1b[Cx", TerminalKey::right, 3},     {"\x1b[H", TerminalKey::home, 3},
+        {"\x1bOH", TerminalKey::home, 3},       {"\x1b[1~", TerminalKey::home, 4},
+        {"\x1b[7~", TerminalKey::home, 4},      {"\x1b[5~", TerminalKey::page_up, 4},
+        {"\x1b[6~\x1b[6~", TerminalKey::page_down, 4},
+        {"\x1b[20~", TerminalKey::f9, 5},       {"\x1b[21~", TerminalKey::f10, 5},
+        {"\x1b[21;5~", TerminalKey::f10, 7},    // with Ctrl
+        {"\x1b[A", std::nullopt, 0},            // Up: the program's
+        {"\x1b[19~", std::nullopt, 0},          // F8
+        {"\x1b[2", std::nullopt, 0},            // cut short
+        {"\x1b", std::nullopt, 0},              // Escape alone
+        {"\x1b[~", std::nullopt, 0},
+        {"[D", std::nullopt, 0},
+        {"a", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        const auto found = host::terminal_key_at(std::span(bytes, c.bytes.size()));
+        ASSERT_EQ(found.has_value(), c.key.has_value()) << testing::PrintToString(c.bytes);
+        if (!found) continue;
+        EXPECT_EQ(found->key, *c.key) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(found->length, c.length) << testing::PrintToString(c.bytes);
+    }
 }
 
 }  // namespace

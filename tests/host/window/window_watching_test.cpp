@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,11 +70,12 @@ protected:
         return title;
     }
 
-    // Starts the show in the window and pauses it once `retraces` have reached it.
-    unsigned long start_and_pause(RunningCommand& shown, std::size_t retraces) const {
+    // Starts the show (or the program titled `named`) in the window and
+    // pauses it once `retraces` have reached it.
+    unsigned long start_and_pause(RunningCommand& shown, std::size_t retraces, const std::string& named = "Drowsmere") const {
         EXPECT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>& l) { return l.size() >= retraces; }))
             << shown.err_so_far();
-        const auto windows = windows_named("Drowsmere");
+        const auto windows = windows_named(named);
         if (windows.size() != 1) {
             ADD_FAILURE() << windows.size() << " windows";
             return 0;
@@ -158,6 +160,221 @@ TEST_F(WatchingTheWindow, F10WhilePausedMovesTheShowOnByExactlyOneRetrace) {
     }
     shown.signal(SIGINT);
     EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+// The retrace showing a second before or after retrace `retrace` starts,
+// worked out from the VGA's own numbers: 800 dots by 449 lines at 25.175 MHz.
+std::uint64_t a_second_from(std::uint64_t retrace, int direction) {
+    const double frame_seconds = 800.0 * 449.0 / 25'175'000.0;
+    const double at = static_cast<double>(retrace) * frame_seconds + direction;
+    return at <= 0 ? 0 : static_cast<std::uint64_t>(std::floor(at / frame_seconds));
+}
+
+class SeekingInTheWindow : public WatchingTheWindow {
+protected:
+    // Presses `key` and waits for the title to say the show is paused at `retrace`.
+    void seek(RunningCommand& shown, unsigned long window, const std::string& key, std::uint64_t retrace) const {
+        press(window, key);
+        const std::string title =
+            wait_for_title(shown, window, [&](const std::string& t) { return paused_retrace(t) == retrace; });
+        EXPECT_EQ(paused_retrace(title), retrace) << key << ": " << title;
+    }
+
+    // The window's picture against the export's at `retrace`, the hint's corner aside.
+    void expect_window_shows(unsigned long window, const Export& reference, std::uint64_t retrace) const {
+        // The picture is drawn just after the title changes.
+        std::this_thread::sleep_for(100ms);
+        const auto screenshot = photograph(window);
+        const auto expected = exported(reference.at(retrace));
+        ASSERT_TRUE(screenshot && expected);
+        EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}, hint_corner(640, 480)), "") << "retrace " << retrace;
+    }
+
+    std::vector<std::filesystem::path> screenshots() const {
+        std::vector<std::filesystem::path> saved;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+            if (entry.path().extension() == ".png" && entry.path().filename().string().rfind("drowsmere-", 0) == 0)
+                saved.push_back(entry.path());
+        return saved;
+    }
+};
+
+TEST_F(SeekingInTheWindow, LeftGoesBackRetraceByRetraceToTheExportsPictureAndTheShowGoesOnFromThere) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()}, on_desktop());
+    const unsigned long window = start_and_pause(shown, 200);
+    ASSERT_NE(window, 0u);
+    const std::uint64_t paused_at = *paused_retrace(title_of(window));
+    ASSERT_GE(paused_at, 100u);
+    for (std::uint64_t back = 1; back <= 10; ++back) seek(shown, window, "Left", paused_at - back);
+    const std::uint64_t wanted = paused_at - 10;
+
+    // F12 saves that retrace's picture, byte for byte as the export has it.
+    press(window, "F12");
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (screenshots().empty() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
+    const auto saved = screenshots();
+    ASSERT_EQ(saved.size(), 1u);
+    const auto picture = read_png(saved[0]);
+    const auto expected = exported(reference.at(wanted));
+    ASSERT_TRUE(picture && expected);
+    EXPECT_TRUE(picture->width == expected->width && picture->height == expected->height &&
+                picture->pixels == expected->pixels)
+        << "the screenshot after going back is not the export's retrace " << wanted;
+    EXPECT_EQ(slurp(saved[0]), slurp(folder_.path() / "frames" / reference.at(wanted)));
+    expect_window_shows(window, reference, wanted);
+
+    // Going on, the show runs on from the retrace gone back to, on time.
+    const std::size_t lines = read_pacing_log(log()).size();
+    press(window, "Pause");
+    ASSERT_TRUE(wait_for_log(shown, log(), [&](const std::vector<Retrace>& l) { return l.size() > lines + 5; }));
+    const auto going_on = read_pacing_log(log());
+    EXPECT_EQ(going_on[lines].number, wanted + 1) << "it goes on from the retrace gone back to";
+    EXPECT_LT(std::abs(going_on[lines].arrival_ms - going_on[lines].ideal_ms), 50.0)
+        << "the first retrace after going on is late or early";
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(SeekingInTheWindow, HomeGoesToTheFirstPictureRightStepsOnAndThePageKeysMoveASecond) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()}, on_desktop());
+    const unsigned long window = start_and_pause(shown, 150);
+    ASSERT_NE(window, 0u);
+    seek(shown, window, "Home", 1);
+    expect_window_shows(window, reference, 1);
+    seek(shown, window, "Right", 2);
+    expect_window_shows(window, reference, 2);
+    std::uint64_t at = 2;
+    for (const char* key : {"Next", "Next", "Prior", "Next"}) {
+        at = a_second_from(at, std::string(key) == "Next" ? 1 : -1);
+        seek(shown, window, key, at);
+        expect_window_shows(window, reference, at);
+    }
+    // Not paused, the same keys are the program's: the show goes on.
+    press(window, "Pause");
+    wait_for_title(shown, window, [](const std::string& t) { return !paused_retrace(t); });
+    press(window, "Home");
+    std::this_thread::sleep_for(300ms);
+    const auto log_now = read_pacing_log(log());
+    ASSERT_FALSE(log_now.empty());
+    EXPECT_GT(log_now.back().number, at + 10) << "Home went back while the show was running";
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(SeekingInTheWindow, InAClipHomeGoesBackToTheClipsFirstPicture) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--start-at", "5", "--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()},
+                         on_desktop());
+    const unsigned long window = start_and_pause(shown, 40);
+    ASSERT_NE(window, 0u);
+    // 5 s is 350.4 retraces in: the clip's first picture, the one on the
+    // screen at 5 s, is retrace 350's.
+    constexpr std::uint64_t first = 350;
+    ASSERT_GT(*paused_retrace(title_of(window)), first);
+    seek(shown, window, "Home", first);
+    expect_window_shows(window, reference, first);
+    seek(shown, window, "Left", first);
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+}
+
+TEST_F(SeekingInTheWindow, OnPastTheProgramsEndStopsAtItsLastPicture) {
+    const Export reference = export_show();
+    ASSERT_FALSE(reference.frames.empty());
+    RunningCommand shown("drowsmere", folder_.path(),
+                         {"--start-at", "16.5", "--scaling", "nearest", "--scale", "2", "--pacing-log", log().string()},
+                         on_desktop());
+    const unsigned long window = start_and_pause(shown, 5);
+    ASSERT_NE(window, 0u);
+    // On to a retrace whose picture differs from the last one (the credits'
+    // cursor blinks), then a second on, past the end.
+    const auto last = exported(reference.frames.back().second);
+    ASSERT_TRUE(last);
+    // The hint's corner, in the exported picture's own pixels.
+    const Area corner = hint_corner(640, 480);
+    const int w = last->width, h = last->height;
+    const Area picture_corner = {corner.x * w / 640, corner.y * h / 480, corner.width * w / 640 + 1, corner.height * h / 480 + 1};
+    const std::uint64_t paused_at = *paused_retrace(title_of(window));
+    std::uint64_t at = paused_at;
+    if (at + 80 < reference.frames.back().first) {
+        at = a_second_from(at, 1);
+        seek(shown, window, "Next", at);
+    }
+    while (at < reference.frames.back().first) {
+        const auto there = exported(reference.at(at));
+        ASSERT_TRUE(there);
+        if (mismatches(*there, *last, {0, 0, w, h}, picture_corner) != "") break;
+        seek(shown, window, "Right", ++at);
+    }
+    ASSERT_LT(at, reference.frames.back().first) << "no retrace to tell the last picture from";
+    press(window, "Next");
+    const std::string title = wait_for_title(shown, window, [](const std::string& t) { return t.find(": ended") != t.npos; });
+    ASSERT_NE(title.find(": ended"), std::string::npos) << title;
+    std::this_thread::sleep_for(100ms);
+    const auto screenshot = photograph(window);
+    const auto expected = exported(reference.frames.back().second);
+    ASSERT_TRUE(screenshot && expected);
+    EXPECT_EQ(mismatches(*screenshot, *expected, {0, 0, 640, 480}, hint_corner(640, 480)), "") << "not the last picture";
+    press(window, "space");
+    EXPECT_EQ(shown.wait().status, 1);
+}
+
+TEST_F(SeekingInTheWindow, AKeyAfterGoingBackTypesOverTheRestOfTheRunsKeys) {
+    // The key probe ends once the left arrow has gone down and up: at 6 s
+    // and 6.5 s, scheduled. A space typed after going back types over those,
+    // and the probe waits on.
+    const std::uint64_t scheduled_retrace = 421;  // the first retrace starting at 6 s or later
+    RunningCommand shown("key-probe", folder_.path(),
+                         {"--window", "--exit-at-end", "--key-at", "6:left", "--key-up-at", "6.5:left", "--keys-out", "keys.txt",
+                          "--pacing-log", log().string()},
+                         on_desktop());
+    const unsigned long window = start_and_pause(shown, 100, "Key probe");
+    ASSERT_NE(window, 0u);
+    const std::uint64_t paused_at = *paused_retrace(title_of(window));
+    ASSERT_LT(paused_at, scheduled_retrace - 100) << "too slow to pause before the scheduled key";
+    const std::uint64_t gone_back_to = a_second_from(paused_at, -1);
+    seek(shown, window, "Prior", gone_back_to);
+    press(window, "Pause");
+    wait_for_title(shown, window, [](const std::string& t) { return !paused_retrace(t); });
+    press(window, "space");
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (shown.running() && std::chrono::steady_clock::now() < give_up) {
+        const auto log_now = read_pacing_log(log());
+        if (!log_now.empty() && log_now.back().number > scheduled_retrace + 70) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(shown.running()) << "the scheduled arrow still came and ended the probe";
+    shown.signal(SIGINT);
+    EXPECT_EQ(shown.wait().status, host::status_interrupted_base + SIGINT);
+
+    // The log as it finally stood: the space typed after going back, and no arrow.
+    std::istringstream keys(slurp(folder_.path() / "keys.txt"));
+    std::string line;
+    std::getline(keys, line);
+    EXPECT_EQ(line, "drowsmere-keys 1");
+    std::vector<std::pair<std::uint64_t, std::string>> spaces;
+    while (std::getline(keys, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::uint64_t retrace = 0;
+        std::string direction, scan;
+        cells >> retrace >> direction >> scan;
+        EXPECT_FALSE(scan == "4b" || scan == "4B") << line;
+        if (scan == "39") spaces.emplace_back(retrace, direction);
+    }
+    ASSERT_EQ(spaces.size(), 2u) << slurp(folder_.path() / "keys.txt");
+    EXPECT_EQ(spaces[0].second, "down");
+    EXPECT_EQ(spaces[1].second, "up");
+    EXPECT_GT(spaces[0].first, gone_back_to) << "the space came after the retrace gone back to";
+    EXPECT_LT(spaces[0].first, scheduled_retrace) << "the space pressed in the window came too late to tell";
 }
 
 // Sharp scaling at 640x480 of a 320x200 picture: columns doubled exactly;

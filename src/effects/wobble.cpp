@@ -160,6 +160,44 @@ void draw_frame(std::uint8_t* destination, const std::uint8_t* source, const Dou
     if (skip_first_pixel) destination[0] = first_pixel;
 }
 
+WobbleFormula formula_for(std::uint8_t mode, std::uint8_t phase) {
+    if (mode == 0) return WobbleFormula::rows;
+    return phase < 4 ? WobbleFormula::rows_columns_and_bend : WobbleFormula::rows_and_columns;
+}
+
+std::uint8_t phase_after_wrap(std::uint8_t phase) { return phase >= 8 ? 0 : phase; }
+
+// The phase the pass after one with `phase` draws with.
+std::uint8_t next_pass_phase(std::uint8_t phase) {
+    return phase_after_wrap(static_cast<std::uint8_t>(phase_after_wrap(phase) + 2));
+}
+
+// The pictures of one pass, kept while the pass after it draws them again:
+// with a source that stays, a frame depends only on its formula and angle.
+class PassFrames {
+public:
+    bool holds(WobbleFormula formula, std::uint16_t frame) const { return formula_ == formula && kept_[frame]; }
+
+    void keep(WobbleFormula formula, std::uint16_t frame, const std::uint8_t* picture) {
+        if (!pictures_) pictures_.reset(new std::uint8_t[frames_per_pass * std::size_t{pc::screen_bytes}]);
+        if (formula_ != formula) kept_.fill(false);
+        formula_ = formula;
+        std::memcpy(slot(frame), picture, pc::screen_bytes);
+        kept_[frame] = true;
+    }
+
+    void put(std::uint16_t frame, std::uint8_t* destination) const {
+        std::memcpy(destination, slot(frame), pc::screen_bytes);
+    }
+
+private:
+    std::uint8_t* slot(std::uint16_t frame) const { return pictures_.get() + frame * std::size_t{pc::screen_bytes}; }
+
+    std::unique_ptr<std::uint8_t[]> pictures_;
+    std::optional<WobbleFormula> formula_;
+    std::array<bool, frames_per_pass> kept_{};
+};
+
 }  // namespace
 
 void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, WobbleFormula formula,
@@ -170,12 +208,17 @@ void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::ui
 void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t passes, std::uint8_t mode) {
     // Between frames only the present writes memory, and it writes the
     // screen; a source clear of both the screen and the destination is the
-    // same for every frame of the call, so one copy of it serves them all.
+    // same for every frame of the call, so one copy of it serves them all,
+    // and a pass that repeats the last one's formula repeats its pictures.
     const bool source_stays = !windows_overlap(source, destination) && !windows_overlap(source, screen);
     std::optional<DoubledWindow> doubled;
+    PassFrames kept;
     std::uint8_t phase = 0;
     for (std::uint16_t pass = 0; pass < passes; ++pass) {
         phase = static_cast<std::uint8_t>(phase + 2);
+        // The next pass draws the same pictures when its formula is this one's.
+        const bool next_pass_repeats =
+            pass + 1 < passes && formula_for(mode, next_pass_phase(phase)) == formula_for(mode, phase_after_wrap(phase));
         for (std::uint16_t frame = 0; frame < frames_per_pass; ++frame) {
             // A waiting key ends this pass; the next pass stops at its first frame too.
             if (key_waiting()) break;
@@ -184,11 +227,17 @@ void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t
             // the rest of the pass sees phase 0.
             const bool wraps = phase >= 8;
             if (wraps) phase = 0;
-            WobbleFormula formula = WobbleFormula::rows;
-            if (mode != 0) formula = phase < 4 ? WobbleFormula::rows_columns_and_bend : WobbleFormula::rows_and_columns;
-            if (source_stays && formula != WobbleFormula::rows && !doubled) doubled.emplace(source);
-            draw_frame(destination, source, doubled ? &*doubled : nullptr, static_cast<std::uint16_t>(frame * angle_step),
-                       formula, wraps);
+            const WobbleFormula formula = formula_for(mode, phase);
+            const auto angle = static_cast<std::uint16_t>(frame * angle_step);
+            // A wrapping frame keeps an old pixel, so it is neither kept nor reused.
+            const bool reusable = source_stays && formula != WobbleFormula::rows && !wraps;
+            if (reusable && kept.holds(formula, frame)) {
+                kept.put(frame, destination);
+            } else {
+                if (source_stays && formula != WobbleFormula::rows && !doubled) doubled.emplace(source);
+                draw_frame(destination, source, doubled ? &*doubled : nullptr, angle, formula, wraps);
+                if (reusable && next_pass_repeats) kept.keep(formula, frame, destination);
+            }
             wait_retrace();
             dbuf_present(destination);
         }

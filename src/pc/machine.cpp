@@ -248,7 +248,6 @@ void Machine::release(std::uint8_t* block) { memory_.release(block); }
 int Machine::open_file(std::string_view name) { return files_.open(name); }
 bool Machine::file_exists(std::string_view name) { return files_.exists(name); }
 void Machine::close_file(int handle) { files_.close(handle); }
-int Machine::read_file_byte(int handle) { return files_.read_byte(handle); }
 bool Machine::seek_file_from_end(int handle, std::int64_t offset) { return files_.seek_from_end(handle, offset); }
 
 void Machine::print(std::string_view text) {

@@ -86,7 +86,7 @@ public:
     int open_file(std::string_view name);
     bool file_exists(std::string_view name);
     void close_file(int handle);
-    int read_file_byte(int handle);
+    int read_file_byte(int handle) { return files_.read_byte(handle); }
     bool seek_file_from_end(int handle, std::int64_t offset);
     void print(std::string_view text);
     [[noreturn]] void exit(int status);

@@ -92,28 +92,29 @@ std::optional<std::uint16_t> common_column_shift(const ColumnOffsets& columns) {
 // at the k-th lowest address.
 constexpr unsigned byte_shift(unsigned k) { return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k; }
 
-// A frame that moves columns by different amounts: a fetch per pixel. Two
-// rows go together so that each column's offset is read once for both, and
-// eight fetched pixels of a row go out in one store.
+// A frame that moves columns by different amounts: a fetch per pixel. Four
+// rows go together so that each column's offset is read once for all of
+// them, and eight fetched pixels of a row go out in one store.
+constexpr std::uint16_t rows_together = 4;
+
 void gather_rows(std::uint8_t* destination, const DoubledWindow& source, std::uint16_t angle,
                  const ColumnOffsets& columns) {
-    static_assert(pc::screen_height % 2 == 0 && pc::screen_width % 8 == 0);
-    for (std::uint16_t y = 0; y < pc::screen_height; y += 2) {
-        const std::uint8_t* const upper_source = source.from(row_source(y, angle));
-        const std::uint8_t* const lower_source = source.from(row_source(static_cast<std::uint16_t>(y + 1), angle));
-        std::uint8_t* const upper = destination + y * pc::screen_width;
-        std::uint8_t* const lower = upper + pc::screen_width;
+    static_assert(pc::screen_height % rows_together == 0 && pc::screen_width % 8 == 0);
+    for (std::uint16_t y = 0; y < pc::screen_height; y += rows_together) {
+        const std::uint8_t* sources[rows_together];
+        for (std::uint16_t r = 0; r < rows_together; ++r)
+            sources[r] = source.from(row_source(static_cast<std::uint16_t>(y + r), angle));
+        std::uint8_t* const rows = destination + y * pc::screen_width;
         for (std::uint16_t x = 0; x < pc::screen_width; x += 8) {
-            std::uint64_t upper_eight = 0;
-            std::uint64_t lower_eight = 0;
+            std::uint64_t eight[rows_together] = {};
 #pragma GCC unroll 8
             for (unsigned k = 0; k < 8; ++k) {
                 const std::uint16_t column = columns[x + k];
-                upper_eight |= std::uint64_t{upper_source[column]} << byte_shift(k);
-                lower_eight |= std::uint64_t{lower_source[column]} << byte_shift(k);
+#pragma GCC unroll 4
+                for (unsigned r = 0; r < rows_together; ++r)
+                    eight[r] |= std::uint64_t{sources[r][column]} << byte_shift(k);
             }
-            std::memcpy(upper + x, &upper_eight, 8);
-            std::memcpy(lower + x, &lower_eight, 8);
+            for (unsigned r = 0; r < rows_together; ++r) std::memcpy(rows + r * pc::screen_width + x, &eight[r], 8);
         }
     }
 }

@@ -12,7 +12,6 @@ namespace {
 std::atomic<int> stop_status{0};
 // A stop asked of one run never reaches the next.
 const OnGuestReload stop_request_at_reload{[] { stop_status.store(0, std::memory_order_relaxed); }};
-Machine* current = nullptr;
 
 void write_stdout(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -37,7 +36,7 @@ Machine::Machine(MachineConfig config)
 }
 
 Machine::~Machine() {
-    if (current == this) current = nullptr;
+    if (detail::booted_machine == this) detail::booted_machine = nullptr;
 }
 
 void Machine::attach(Display& display) {
@@ -259,15 +258,18 @@ void Machine::print(std::string_view text) {
 
 void Machine::exit(int status) { throw ProgramExit{status & 0xFF}; }
 
-Machine& current_machine() {
-    if (!current) {
-        std::fputs("drowsmere: a platform call was made with no machine running\n", stderr);
-        std::abort();
-    }
-    return *current;
+namespace detail {
+
+Machine* booted_machine = nullptr;
+
+void no_machine_running() {
+    std::fputs("drowsmere: a platform call was made with no machine running\n", stderr);
+    std::abort();
 }
 
-Boot::Boot(Machine& machine) : previous_(current) { current = &machine; }
-Boot::~Boot() { current = previous_; }
+}  // namespace detail
+
+Boot::Boot(Machine& machine) : previous_(detail::booted_machine) { detail::booted_machine = &machine; }
+Boot::~Boot() { detail::booted_machine = previous_; }
 
 }  // namespace pc

@@ -152,8 +152,17 @@ private:
 };
 
 // The machine that the platform calls reach. A Boot makes a machine current
-// for its lifetime.
-Machine& current_machine();
+// for its lifetime. Every platform call asks for it, a file's every byte too,
+// so the question costs no call.
+namespace detail {
+extern Machine* booted_machine;
+[[noreturn]] void no_machine_running();
+}  // namespace detail
+
+inline Machine& current_machine() {
+    if (!detail::booted_machine) detail::no_machine_running();
+    return *detail::booted_machine;
+}
 
 class Boot {
 public:

@@ -1,6 +1,6 @@
-// The text mode's 9x16 character generator: the card's 9th-column rule, the
-// lower half drawn for 16 rows in the proportions of VGA text, and line
-// drawing that joins up.
+// The text mode's 9x16 character generator: the card's 9th-column rule, both
+// halves drawn for 16 rows in the proportions of VGA text, accents clear of
+// their letters, and line drawing that joins up.
 #include <gtest/gtest.h>
 
 #include <cstdint>

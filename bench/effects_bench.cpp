@@ -8,6 +8,7 @@
 #include "effects/sine_table.h"
 #include "effects/stretch_reveal.h"
 #include "effects/wobble.h"
+#include "show/picture_stage.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
@@ -59,6 +60,12 @@ void BM_Checkerboard(benchmark::State& state) {
     measure_in_presents(state, [] { checkerboard(double_buffer.block, 255, 254); });
 }
 BENCHMARK(BM_Checkerboard);
+
+// The show's first stage: the picture file read a byte at a time through DOS.
+void BM_LoadPicture(benchmark::State& state) {
+    measure_in_presents(state, [] { load_picture_into(show::picture_file_name, double_buffer.block); });
+}
+BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMicrosecond);
 
 void BM_SineTable(benchmark::State& state) { measure_in_presents(state, build_sine_table); }
 BENCHMARK(BM_SineTable);

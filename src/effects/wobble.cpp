@@ -92,28 +92,29 @@ std::optional<std::uint16_t> common_column_shift(const ColumnOffsets& columns) {
 // at the k-th lowest address.
 constexpr unsigned byte_shift(unsigned k) { return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k; }
 
-// A frame that moves columns by different amounts: a fetch per pixel. Two
-// rows go together so that each column's offset is read once for both, and
-// eight fetched pixels of a row go out in one store.
+// A frame that moves columns by different amounts: a fetch per pixel. Four
+// rows go together so that each column's offset is read once for all of
+// them, and eight fetched pixels of a row go out in one store.
+constexpr std::uint16_t rows_together = 4;
+
 void gather_rows(std::uint8_t* destination, const DoubledWindow& source, std::uint16_t angle,
                  const ColumnOffsets& columns) {
-    static_assert(pc::screen_height % 2 == 0 && pc::screen_width % 8 == 0);
-    for (std::uint16_t y = 0; y < pc::screen_height; y += 2) {
-        const std::uint8_t* const upper_source = source.from(row_source(y, angle));
-        const std::uint8_t* const lower_source = source.from(row_source(static_cast<std::uint16_t>(y + 1), angle));
-        std::uint8_t* const upper = destination + y * pc::screen_width;
-        std::uint8_t* const lower = upper + pc::screen_width;
+    static_assert(pc::screen_height % rows_together == 0 && pc::screen_width % 8 == 0);
+    for (std::uint16_t y = 0; y < pc::screen_height; y += rows_together) {
+        const std::uint8_t* sources[rows_together];
+        for (std::uint16_t r = 0; r < rows_together; ++r)
+            sources[r] = source.from(row_source(static_cast<std::uint16_t>(y + r), angle));
+        std::uint8_t* const rows = destination + y * pc::screen_width;
         for (std::uint16_t x = 0; x < pc::screen_width; x += 8) {
-            std::uint64_t upper_eight = 0;
-            std::uint64_t lower_eight = 0;
+            std::uint64_t eight[rows_together] = {};
 #pragma GCC unroll 8
             for (unsigned k = 0; k < 8; ++k) {
                 const std::uint16_t column = columns[x + k];
-                upper_eight |= std::uint64_t{upper_source[column]} << byte_shift(k);
-                lower_eight |= std::uint64_t{lower_source[column]} << byte_shift(k);
+#pragma GCC unroll 4
+                for (unsigned r = 0; r < rows_together; ++r)
+                    eight[r] |= std::uint64_t{sources[r][column]} << byte_shift(k);
             }
-            std::memcpy(upper + x, &upper_eight, 8);
-            std::memcpy(lower + x, &lower_eight, 8);
+            for (unsigned r = 0; r < rows_together; ++r) std::memcpy(rows + r * pc::screen_width + x, &eight[r], 8);
         }
     }
 }
@@ -160,6 +161,44 @@ void draw_frame(std::uint8_t* destination, const std::uint8_t* source, const Dou
     if (skip_first_pixel) destination[0] = first_pixel;
 }
 
+WobbleFormula formula_for(std::uint8_t mode, std::uint8_t phase) {
+    if (mode == 0) return WobbleFormula::rows;
+    return phase < 4 ? WobbleFormula::rows_columns_and_bend : WobbleFormula::rows_and_columns;
+}
+
+std::uint8_t phase_after_wrap(std::uint8_t phase) { return phase >= 8 ? 0 : phase; }
+
+// The phase the pass after one with `phase` draws with.
+std::uint8_t next_pass_phase(std::uint8_t phase) {
+    return phase_after_wrap(static_cast<std::uint8_t>(phase_after_wrap(phase) + 2));
+}
+
+// The pictures of one pass, kept while the pass after it draws them again:
+// with a source that stays, a frame depends only on its formula and angle.
+class PassFrames {
+public:
+    bool holds(WobbleFormula formula, std::uint16_t frame) const { return formula_ == formula && kept_[frame]; }
+
+    void keep(WobbleFormula formula, std::uint16_t frame, const std::uint8_t* picture) {
+        if (!pictures_) pictures_.reset(new std::uint8_t[frames_per_pass * std::size_t{pc::screen_bytes}]);
+        if (formula_ != formula) kept_.fill(false);
+        formula_ = formula;
+        std::memcpy(slot(frame), picture, pc::screen_bytes);
+        kept_[frame] = true;
+    }
+
+    void put(std::uint16_t frame, std::uint8_t* destination) const {
+        std::memcpy(destination, slot(frame), pc::screen_bytes);
+    }
+
+private:
+    std::uint8_t* slot(std::uint16_t frame) const { return pictures_.get() + frame * std::size_t{pc::screen_bytes}; }
+
+    std::unique_ptr<std::uint8_t[]> pictures_;
+    std::optional<WobbleFormula> formula_;
+    std::array<bool, frames_per_pass> kept_{};
+};
+
 }  // namespace
 
 void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t angle, WobbleFormula formula,
@@ -170,12 +209,17 @@ void wobble_frame(std::uint8_t* destination, const std::uint8_t* source, std::ui
 void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t passes, std::uint8_t mode) {
     // Between frames only the present writes memory, and it writes the
     // screen; a source clear of both the screen and the destination is the
-    // same for every frame of the call, so one copy of it serves them all.
+    // same for every frame of the call, so one copy of it serves them all,
+    // and a pass that repeats the last one's formula repeats its pictures.
     const bool source_stays = !windows_overlap(source, destination) && !windows_overlap(source, screen);
     std::optional<DoubledWindow> doubled;
+    PassFrames kept;
     std::uint8_t phase = 0;
     for (std::uint16_t pass = 0; pass < passes; ++pass) {
         phase = static_cast<std::uint8_t>(phase + 2);
+        // The next pass draws the same pictures when its formula is this one's.
+        const bool next_pass_repeats =
+            pass + 1 < passes && formula_for(mode, next_pass_phase(phase)) == formula_for(mode, phase_after_wrap(phase));
         for (std::uint16_t frame = 0; frame < frames_per_pass; ++frame) {
             // A waiting key ends this pass; the next pass stops at its first frame too.
             if (key_waiting()) break;
@@ -184,11 +228,17 @@ void wobble(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t
             // the rest of the pass sees phase 0.
             const bool wraps = phase >= 8;
             if (wraps) phase = 0;
-            WobbleFormula formula = WobbleFormula::rows;
-            if (mode != 0) formula = phase < 4 ? WobbleFormula::rows_columns_and_bend : WobbleFormula::rows_and_columns;
-            if (source_stays && formula != WobbleFormula::rows && !doubled) doubled.emplace(source);
-            draw_frame(destination, source, doubled ? &*doubled : nullptr, static_cast<std::uint16_t>(frame * angle_step),
-                       formula, wraps);
+            const WobbleFormula formula = formula_for(mode, phase);
+            const auto angle = static_cast<std::uint16_t>(frame * angle_step);
+            // A wrapping frame keeps an old pixel, so it is neither kept nor reused.
+            const bool reusable = source_stays && formula != WobbleFormula::rows && !wraps;
+            if (reusable && kept.holds(formula, frame)) {
+                kept.put(frame, destination);
+            } else {
+                if (source_stays && formula != WobbleFormula::rows && !doubled) doubled.emplace(source);
+                draw_frame(destination, source, doubled ? &*doubled : nullptr, angle, formula, wraps);
+                if (reusable && next_pass_repeats) kept.keep(formula, frame, destination);
+            }
             wait_retrace();
             dbuf_present(destination);
         }

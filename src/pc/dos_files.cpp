@@ -73,6 +73,7 @@ void DosFiles::close(int handle) {
     if (it == files_.end()) return;
     if (it->second.fd >= 0) ::close(it->second.fd);
     files_.erase(it);
+    if (handle == last_read_handle_) last_read_handle_ = -1;
 }
 
 bool DosFiles::refill(File& file) {
@@ -92,10 +93,12 @@ bool DosFiles::refill(File& file) {
     return true;
 }
 
-int DosFiles::read_byte(int handle) {
+int DosFiles::read_byte_looked_up(int handle) {
     const auto it = files_.find(handle);
     if (it == files_.end()) return -1;
     File& file = it->second;
+    last_read_handle_ = handle;
+    last_read_ = &file;
     if (file.next >= file.buffer.size() && !refill(file)) return -1;
     return file.buffer[file.next++];
 }

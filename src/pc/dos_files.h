@@ -31,7 +31,13 @@ public:
     const std::vector<std::string>& not_found() const { return not_found_; }
     void close(int handle);
     // The next byte, or -1 at end of file, on a read error or a bad handle.
-    int read_byte(int handle);
+    // Programs read a file a byte at a time, so the byte of the file read
+    // last that is already in its buffer comes without a lookup or a call.
+    int read_byte(int handle) {
+        if (handle == last_read_handle_ && last_read_->next < last_read_->buffer.size())
+            return last_read_->buffer[last_read_->next++];
+        return read_byte_looked_up(handle);
+    }
     // Moves to `offset` bytes from the end. A position before the start of the
     // file is refused and leaves the handle at its end, so reads report end of file.
     bool seek_from_end(int handle, std::int64_t offset);
@@ -50,6 +56,7 @@ private:
         bool at_end = false;
     };
     bool refill(File& file);
+    int read_byte_looked_up(int handle);
 
     int open_in(const std::filesystem::path& folder, std::string_view name);
 
@@ -59,6 +66,8 @@ private:
     std::map<int, File> files_;
     std::map<std::string, std::vector<std::uint8_t>, std::less<>> memory_files_;
     int next_handle_ = 5;  // 0-4 are the standard devices
+    int last_read_handle_ = -1;
+    File* last_read_ = nullptr;  // the file of last_read_handle_ (map nodes stay put)
 };
 
 }  // namespace pc

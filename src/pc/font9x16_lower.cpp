@@ -1,10 +1,10 @@
 #include "pc/font9x16_lower.h"
 
 #include <cstddef>
-#include <string_view>
 
-// Codes 00h-7Fh drawn for the 16-row cell, eight glyphs side by side in each
-// block below ('#' lit, '.' dark, 8 columns each, a space between glyphs).
+#include "pc/font9x16_drawing.h"
+
+// Codes 00h-7Fh drawn for the 16-row cell, eight glyphs to a block.
 // Rows 2-11 hold the capitals and ascenders, rows 5-11 the x-height, rows
 // 12-14 the descenders; rows 0-1 stay free for accents above capitals.
 // Upright stems are two dots wide, so that a monitor squeezing 720 columns
@@ -14,12 +14,7 @@
 namespace pc {
 namespace {
 
-constexpr std::size_t glyphs_per_block = 8;
-
-// Row r of each glyph in a block is text row r: glyph k at columns 9k to 9k+7.
-using Block = std::string_view[text_cell_height];
-
-constexpr Block blocks[] = {
+constexpr GlyphBlock blocks[] = {
     // 00h 01h 02h 03h 04h 05h 06h 07h
     {
         "........ ........ ........ ........ ........ ........ ........ ........",
@@ -333,12 +328,8 @@ std::array<std::uint8_t, 128 * text_cell_height> lower_half_glyphs() {
     std::array<std::uint8_t, 128 * text_cell_height> rows{};
     for (std::size_t b = 0; b < std::size(blocks); ++b)
         for (std::size_t r = 0; r < text_cell_height; ++r)
-            for (std::size_t k = 0; k < glyphs_per_block; ++k) {
-                std::uint8_t bits = 0;
-                for (std::size_t x = 0; x < 8; ++x)
-                    if (blocks[b][r][k * 9 + x] == '#') bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
-                rows[(b * glyphs_per_block + k) * text_cell_height + r] = bits;
-            }
+            for (std::size_t k = 0; k < glyphs_per_block; ++k)
+                rows[(b * glyphs_per_block + k) * text_cell_height + r] = drawn_row(blocks[b], k, r);
     return rows;
 }
 

@@ -12,7 +12,6 @@ namespace {
 std::atomic<int> stop_status{0};
 // A stop asked of one run never reaches the next.
 const OnGuestReload stop_request_at_reload{[] { stop_status.store(0, std::memory_order_relaxed); }};
-Machine* current = nullptr;
 
 void write_stdout(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -37,7 +36,7 @@ Machine::Machine(MachineConfig config)
 }
 
 Machine::~Machine() {
-    if (current == this) current = nullptr;
+    if (detail::booted_machine == this) detail::booted_machine = nullptr;
 }
 
 void Machine::attach(Display& display) {
@@ -249,7 +248,6 @@ void Machine::release(std::uint8_t* block) { memory_.release(block); }
 int Machine::open_file(std::string_view name) { return files_.open(name); }
 bool Machine::file_exists(std::string_view name) { return files_.exists(name); }
 void Machine::close_file(int handle) { files_.close(handle); }
-int Machine::read_file_byte(int handle) { return files_.read_byte(handle); }
 bool Machine::seek_file_from_end(int handle, std::int64_t offset) { return files_.seek_from_end(handle, offset); }
 
 void Machine::print(std::string_view text) {
@@ -261,15 +259,18 @@ void Machine::print(std::string_view text) {
 
 void Machine::exit(int status) { throw ProgramExit{status & 0xFF}; }
 
-Machine& current_machine() {
-    if (!current) {
-        std::fputs("drowsmere: a platform call was made with no machine running\n", stderr);
-        std::abort();
-    }
-    return *current;
+namespace detail {
+
+Machine* booted_machine = nullptr;
+
+void no_machine_running() {
+    std::fputs("drowsmere: a platform call was made with no machine running\n", stderr);
+    std::abort();
 }
 
-Boot::Boot(Machine& machine) : previous_(current) { current = &machine; }
-Boot::~Boot() { current = previous_; }
+}  // namespace detail
+
+Boot::Boot(Machine& machine) : previous_(detail::booted_machine) { detail::booted_machine = &machine; }
+Boot::~Boot() { detail::booted_machine = previous_; }
 
 }  // namespace pc

@@ -94,7 +94,7 @@ public:
     int open_file(std::string_view name);
     bool file_exists(std::string_view name);
     void close_file(int handle);
-    int read_file_byte(int handle);
+    int read_file_byte(int handle) { return files_.read_byte(handle); }
     bool seek_file_from_end(int handle, std::int64_t offset);
     void print(std::string_view text);
     [[noreturn]] void exit(int status);
@@ -168,8 +168,17 @@ private:
 };
 
 // The machine that the platform calls reach. A Boot makes a machine current
-// for its lifetime.
-Machine& current_machine();
+// for its lifetime. Every platform call asks for it, a file's every byte too,
+// so the question costs no call.
+namespace detail {
+extern Machine* booted_machine;
+[[noreturn]] void no_machine_running();
+}  // namespace detail
+
+inline Machine& current_machine() {
+    if (!detail::booted_machine) detail::no_machine_running();
+    return *detail::booted_machine;
+}
 
 class Boot {
 public:

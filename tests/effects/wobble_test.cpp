@@ -200,6 +200,33 @@ TEST_F(Wobble, AWholeCallShowsEveryFrameAtItsOwnRetraceThroughThePhaseWrap) {
     }
 }
 
+TEST_F(Wobble, PassesThatRepeatAFormulaOntoABlockStillPresentEveryFrame) {
+    // Passes 2 and 3 of mode 1 draw with the same formula from a source that
+    // does not change; onto a block of its own, each of their frames must
+    // still reach the screen through the present. A retrace shows the screen
+    // before the frame's present, so it shows the frame before.
+    const auto source_bytes = noise(wobble_window, 9);
+    std::vector<std::uint8_t> final_screen;
+    auto run = testing_support::run_recorded([&] {
+        set_video_mode(0x13);
+        // Whole windows, so that the source's reads stay clear of the
+        // destination wherever the two blocks are placed.
+        std::uint8_t* source = pc::dos_allocate(wobble_window);
+        std::uint8_t* destination = pc::dos_allocate(wobble_window);
+        std::copy(source_bytes.begin(), source_bytes.end(), source);
+        std::fill_n(destination, 64320, std::uint8_t{0x33});
+        wobble(destination, source, 3, 1);
+        final_screen.assign(screen, screen + wobble_image);
+    });
+    auto source = source_bytes;
+    std::vector<std::uint8_t> destination(wobble_window, 0x33);
+    const auto expected = reference_wobble(destination.data(), source.data(), 3, 1);
+    ASSERT_EQ(run.frames.size(), 108u);
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+        ASSERT_EQ(run.frames[i + 1].memory, expected[i]) << "frame " << i;
+    EXPECT_EQ(final_screen, expected.back());
+}
+
 TEST_F(Wobble, AKeyWaitingBeforeTheCallWritesAndPresentsNothing) {
     const auto source = noise(wobble_window, 7);
     const RecordedCall recorded = record_call(source, {1, 3}, 0);

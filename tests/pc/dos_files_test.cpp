@@ -25,6 +25,34 @@ TEST(DosFiles, ReadsBytesThenEndOfFile) {
     EXPECT_EQ(files.read_byte(handle), -1);  // a closed handle reads nothing
 }
 
+TEST(DosFiles, AHandleClosedInTheMiddleOfItsFileReadsNothing) {
+    TempDir dir;
+    dir.write("data.bin", {1, 2, 3, 4});
+    pc::DosFiles files(dir.path());
+    const int handle = files.open("data.bin");
+    EXPECT_EQ(files.read_byte(handle), 1);
+    files.close(handle);
+    EXPECT_EQ(files.read_byte(handle), -1);
+}
+
+TEST(DosFiles, FilesReadInTurnEachKeepTheirOwnPlace) {
+    TempDir dir;
+    dir.write("a.bin", {10, 11, 12});
+    dir.write("b.bin", {20, 21, 22});
+    pc::DosFiles files(dir.path());
+    const int a = files.open("a.bin");
+    const int b = files.open("b.bin");
+    EXPECT_EQ(files.read_byte(a), 10);
+    EXPECT_EQ(files.read_byte(a), 11);
+    EXPECT_EQ(files.read_byte(b), 20);
+    EXPECT_EQ(files.read_byte(a), 12);
+    EXPECT_EQ(files.read_byte(b), 21);
+    files.close(a);
+    EXPECT_EQ(files.read_byte(a), -1);
+    EXPECT_EQ(files.read_byte(b), 22);
+    EXPECT_EQ(files.read_byte(b), -1);
+}
+
 TEST(DosFiles, ReadsAcrossItsBufferBoundary) {
     TempDir dir;
     std::vector<std::uint8_t> bytes(10'000);

@@ -1,6 +1,6 @@
-// The text mode's 9x16 character generator: the card's 9th-column rule, the
-// lower half drawn for 16 rows in the proportions of VGA text, and line
-// drawing that joins up.
+// The text mode's 9x16 character generator: the card's 9th-column rule, both
+// halves drawn for 16 rows in the proportions of VGA text, accents clear of
+// their letters, and line drawing that joins up.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -85,6 +85,21 @@ const HandDrawn hand_drawn[] = {
            "###...##.", "##....##.", ".##..##..", "..####...", ".........", ".........", ".........", "........."}},
     {0xC5, {"...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "#########",
             "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#....."}},
+    // A corner down and right reaches the cell's right edge (through the
+    // 9th column) and its bottom edge, and nothing above or left of it.
+    {0xDA, {".........", ".........", ".........", ".........", ".........", ".........", ".........", "...######",
+            "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#.....", "...#....."}},
+    {0xDB, {"#########", "#########", "#########", "#########", "#########", "#########", "#########", "#########",
+            "#########", "#########", "#########", "#########", "#########", "#########", "#########", "#########"}},
+    // e acute: the mark in rows 1-3, a dark row, then the plain e.
+    {0x82, {".........", "....##...", "...##....", "..##.....", ".........", ".#####...", "##...##..", "#######..",
+            "##.......", "##.......", "##...##..", ".#####...", ".........", ".........", ".........", "........."}},
+    // A capital Greek letter stands where the Latin capitals do.
+    {0xE4, {".........", ".........", "#######..", "##...##..", ".##......", "..##.....", "...##....", "...##....",
+            "..##.....", ".##......", "##...##..", "#######..", ".........", ".........", ".........", "........."}},
+    // Plus-minus: the plus above, a dark row, the bar.
+    {0xF1, {".........", ".........", ".........", "...##....", "...##....", ".######..", "...##....", "...##....",
+            ".........", ".######..", ".........", ".........", ".........", ".........", ".........", "........."}},
 };
 
 TEST(TextFont, GlyphsMatchTheirDrawingsByHand) {
@@ -94,22 +109,35 @@ TEST(TextFont, GlyphsMatchTheirDrawingsByHand) {
                 << "code " << std::hex << int{glyph.code} << " row " << std::dec << row;
 }
 
-TEST(TextFont, EveryPrintableAsciiGlyphIsDrawnInMoreThanEightRows) {
-    // A glyph of the 8x8 font with every row doubled has at most 8 distinct
-    // runs of rows; a drawing made for 16 rows has rows of its own.
-    for (int code = 0x21; code <= 0x7E; ++code) {
-        int lit_rows = 0, rows_unlike_their_pair = 0;
-        for (int row = 0; row < 16; ++row) {
-            const std::uint16_t bits = text_cell_row(static_cast<std::uint8_t>(code), row);
-            lit_rows += bits != 0;
-            if (row % 2 == 1 && bits != text_cell_row(static_cast<std::uint8_t>(code), row - 1)) ++rows_unlike_their_pair;
+// A glyph of the 8x8 font with every row doubled has rows 2k and 2k+1 alike
+// throughout; a drawing made for 16 rows has rows of its own.
+void expect_drawn_for_sixteen_rows(std::uint8_t code) {
+    int lit_rows = 0, rows_unlike_their_pair = 0;
+    std::uint16_t first_lit = 0;
+    bool lit_rows_alike = true;
+    for (int row = 0; row < 16; ++row) {
+        const std::uint16_t bits = text_cell_row(code, row);
+        if (bits != 0) {
+            if (lit_rows == 0) first_lit = bits;
+            lit_rows_alike = lit_rows_alike && bits == first_lit;
+            ++lit_rows;
         }
-        EXPECT_GT(lit_rows, 0) << "code " << std::hex << code;
-        // A dot two rows tall (the full stop) looks the same either way.
-        if (lit_rows > 2) {
-            EXPECT_GT(rows_unlike_their_pair, 0) << "code " << std::hex << code << " is a doubled 8-row drawing";
-        }
+        if (row % 2 == 1 && bits != text_cell_row(code, row - 1)) ++rows_unlike_their_pair;
     }
+    EXPECT_GT(lit_rows, 0) << "code " << std::hex << int{code};
+    // A dot two rows tall (the full stop), an upright line or a block looks
+    // the same either way.
+    if (lit_rows > 2 && !lit_rows_alike) {
+        EXPECT_GT(rows_unlike_their_pair, 0) << "code " << std::hex << int{code} << " is a doubled 8-row drawing";
+    }
+}
+
+TEST(TextFont, EveryPrintableAsciiGlyphIsDrawnInMoreThanEightRows) {
+    for (int code = 0x21; code <= 0x7E; ++code) expect_drawn_for_sixteen_rows(static_cast<std::uint8_t>(code));
+}
+
+TEST(TextFont, EveryGlyphOfTheUpperHalfIsDrawnInMoreThanEightRows) {
+    for (int code = 0x80; code <= 0xFE; ++code) expect_drawn_for_sixteen_rows(static_cast<std::uint8_t>(code));
 }
 
 TEST(TextFont, LettersHaveTheProportionsOfTheVgasText) {
@@ -198,6 +226,35 @@ TEST(TextFont, AccentedLettersAreTheirBaseLetterWithAMarkAbove) {
         EXPECT_TRUE(mark) << "code " << int{c.code};
         EXPECT_TRUE(same_body) << "code " << int{c.code};
     }
+}
+
+TEST(TextFont, AnAccentStandsAboveItsLetterWithADarkRowBetween) {
+    // The letter's body starts at the x-height (row 5) for small letters and
+    // at row 4 for capitals, which are shortened to leave room for the mark.
+    const struct {
+        std::uint8_t code;
+        int body_top;
+    } cases[] = {
+        {0x81, 5}, {0x82, 5}, {0x83, 5}, {0x84, 5}, {0x85, 5}, {0x86, 5}, {0x88, 5}, {0x89, 5}, {0x8A, 5},
+        {0x8B, 5}, {0x8C, 5}, {0x8D, 5}, {0x93, 5}, {0x94, 5}, {0x95, 5}, {0x96, 5}, {0x97, 5}, {0x98, 5},
+        {0xA0, 5}, {0xA1, 5}, {0xA2, 5}, {0xA3, 5}, {0xA4, 5}, {0x8E, 4}, {0x8F, 4}, {0x90, 4}, {0x99, 4},
+        {0x9A, 4}, {0xA5, 4},
+    };
+    for (const auto& c : cases) {
+        int mark_rows = 0;
+        for (int row = 0; row < c.body_top - 1; ++row) mark_rows += text_cell_row(c.code, row) != 0;
+        EXPECT_GT(mark_rows, 0) << "code " << std::hex << int{c.code} << ": no mark above the letter";
+        EXPECT_EQ(text_cell_row(c.code, c.body_top - 1), 0) << "code " << std::hex << int{c.code} << ": mark touches the letter";
+        EXPECT_NE(text_cell_row(c.code, c.body_top), 0) << "code " << std::hex << int{c.code} << ": letter not at its height";
+        EXPECT_NE(text_cell_row(c.code, 11), 0) << "code " << std::hex << int{c.code} << ": letter off the baseline";
+    }
+}
+
+TEST(TextFont, TheIntegralsHalvesMeetAcrossTwoTextRows) {
+    // F4h over F5h makes one sign: the upper half leaves through the cell's
+    // bottom edge where the lower half enters through its top.
+    EXPECT_NE(text_cell_row(0xF4, 15), 0);
+    EXPECT_EQ(text_cell_row(0xF4, 15), text_cell_row(0xF5, 0));
 }
 
 TEST(TextFont, EveryCodeButTheBlanksHasAGlyph) {

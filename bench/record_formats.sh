@@ -8,8 +8,8 @@
 # itself: the whole command, and in one process the export with one
 # deflating thread against the standard number (one worker still writes
 # beside the machine's thread, so this is not the time of a serial export).
-# Goals: every format at least 4x faster than the show plays; the MP4 at most
-# 2 MB at its default quality; with BASELINE=an earlier build's drowsmere,
+# Goals: every format at least 4x faster than the show plays in at most 64 MB
+# of peak resident memory; the MP4 at most 2 MB at its default quality; with BASELINE=an earlier build's drowsmere,
 # --frames at least 3x faster than that one, timed in the same run.
 # Usage: bench/record_formats.sh   (RUNS=N for more runs, BASELINE=PROGRAM)
 set -euo pipefail
@@ -82,6 +82,7 @@ echo "--frames in one process, medians: one worker $(printf '%.0f' "$one") ms, t
 echo "Goals:"
 while read -r file wall size speed peak; do
     check "${file#show.}: times faster than the show plays" "$speed" 4 x at-least
+    check "${file#show.}: peak resident memory" "$peak" 64 MB
     [[ $file == show.mp4 ]] && {
         check "MP4 size (MB)" "$(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1e6 }')" 2 MB
         check "MP4 encoding time on the virtual clock" "$wall" 3 s

@@ -5,7 +5,8 @@
 # same number of frames at the same size over the same time.
 # Usage: bench/window_cpu.sh   (RUNS=N for more runs; the median is reported;
 # PROGRAM=toolkit-tour for the tour; SCALING=nearest or square for the
-# window's other ways of scaling, sharp by default)
+# window's other ways of scaling, sharp by default). Goal: every way of
+# scaling at most 1.1x the bare program's CPU.
 source "$(dirname "$0")/window_common.sh"
 scaling=${SCALING:-sharp}
 g++ -O2 -std=c++20 "$root/bench/window_tools/window_bare_sdl.cpp" -o "$work/bare_sdl" $(pkg-config --cflags --libs sdl2)
@@ -53,5 +54,5 @@ echo "  presents per run: $(awk '{ printf "%s ", $3 }' "$work/window")"
 echo "  wall per run (s): $(awk '{ printf "%s ", $1 }' "$work/window")"
 bare_default_cpu=$(awk '{ print $2 }' "$work/bare_default" | quantiles | cut -d' ' -f1)
 echo "  CPU seconds, median: window ${window_cpu}, bare SDL ${bare_cpu} (with SDL's default renderer: ${bare_default_cpu})"
-check "window CPU / bare SDL CPU" "$(awk -v a="$window_cpu" -v b="$bare_cpu" 'BEGIN { printf "%.2f", a / b }')" 1.5 "x"
+check "window CPU / bare SDL CPU" "$(awk -v a="$window_cpu" -v b="$bare_cpu" 'BEGIN { printf "%.2f", a / b }')" 1.1 "x"
 exit $(( failures > 0 ))

@@ -40,12 +40,35 @@ constexpr AVRational monitor_pixel_aspect{5, 6};
 constexpr AVRational square_pixel_aspect{1, 1};
 // The animated PNG's deflating threads on the virtual clock.
 constexpr int apng_workers = 4;
+// Sized for a 640x400 picture, not for the machine's cores: an encoder's
+// memory grows with each thread and each picture it looks ahead, and the
+// FFmpeg libraries with every codec they bring already take 26 MB of the
+// process before the first picture (the program itself about 13 MB).
+// Measured on the whole show (peak resident memory of the whole process):
+//
 // x264 works on whole pictures side by side, each thread holding pictures of
-// its own: by default one and a half per core (22 here), 136 MB for the
-// show. A 640x400 picture is 25 rows of macroblocks, which more than six
-// threads cannot share out: measured, eight are no faster than six, and six
-// make the same file in 117 MB (Matroska's 4:4:4 pictures: 104 MB, not 143).
-constexpr int x264_threads = 6;
+// its own (about 3 MB a thread here), and looks ahead to see how long each
+// part of the picture stays (about 1 MB a picture). Its defaults, a thread
+// and a half per core and 40 pictures ahead, took 115 MB. Three threads 20
+// pictures ahead take 85 MB at the same picture (PSNR 36.25 dB against
+// 36.30) in a 9% smaller file, still 5x faster than the show plays; 10
+// ahead would save 9 MB more but lose 0.2 dB. Splitting each picture among
+// the threads instead ("sliced threads") holds one picture at a time but
+// makes the file 10% bigger.
+constexpr int x264_threads = 3;
+constexpr int x264_lookahead = 20;
+// The lossless Matroska needs no lookahead (nothing to share out at a fixed
+// quantiser), and, its motion being whole pixels of the doubled 320x200
+// picture, no search between pixels: without it the reference pictures are
+// kept without their half-pixel copies (4:4:4, so three of them each), 61 MB
+// instead of 104 MB, half the CPU, a file 1.5% bigger. Two threads are
+// enough to stay 7x faster than the show plays.
+constexpr int lossless_threads = 2;
+// libvpx holds 33 MB of its own for a 640x400 VP9 stream whatever the
+// threads (its reference pictures carry 160-pixel borders), and each thread
+// about 6 MB more: three keep it 5x faster than the show plays in 87 MB
+// (four: 94 MB, no smaller file).
+constexpr int vp9_threads = 3;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -355,6 +378,7 @@ struct VideoEncoder::Impl {
                 // reorder delay). Measured, the file is smaller too.
                 codec->max_b_frames = 0;
                 codec->thread_count = x264_threads;
+                set_option(codec->priv_data, "rc-lookahead", std::to_string(x264_lookahead));
                 // A held picture's forced keyframe must be one a seek can
                 // start from.
                 set_option(codec->priv_data, "forced-idr", "1");
@@ -378,12 +402,14 @@ struct VideoEncoder::Impl {
                 // the 7 rows of 64-pixel blocks.
                 set_option(codec->priv_data, "tile-columns", "1");
                 set_option(codec->priv_data, "row-mt", "1");
-                codec->thread_count = 4;
+                codec->thread_count = vp9_threads;
                 break;
             case RecordFormat::mkv:
                 set_option(codec->priv_data, "preset", "medium");
                 set_option(codec->priv_data, "qp", "0");
-                codec->thread_count = x264_threads;
+                set_option(codec->priv_data, "x264-params", "subme=0");
+                set_option(codec->priv_data, "rc-lookahead", "0");
+                codec->thread_count = lossless_threads;
                 set_option(codec->priv_data, "forced-idr", "1");
                 break;
             case RecordFormat::apng:

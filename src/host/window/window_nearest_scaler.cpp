@@ -32,6 +32,27 @@ NearestScaler::NearestScaler(int picture_width, int picture_height, int width, i
     }
 }
 
+namespace {
+
+// Each colour twice over, as the two pixels side by side it becomes when the
+// area is twice the picture across (the window's usual 640 of 320): one load
+// and one store a picture pixel instead of a load and two stores, the
+// table's 2 KB made once a picture.
+using PixelPairs = std::array<std::uint64_t, 256>;
+
+PixelPairs pixel_pairs(const std::array<std::uint32_t, 256>& colours) {
+    PixelPairs pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = colours[i] * ((std::uint64_t{1} << 32) + 1);
+    return pairs;
+}
+
+void double_line(const std::uint8_t* source, int width, const PixelPairs& pairs, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x, out += sizeof(std::uint64_t))
+        std::memcpy(out, &pairs[source[x]], sizeof(std::uint64_t));
+}
+
+}  // namespace
+
 void NearestScaler::scale_line(const std::uint8_t* source, const std::uint32_t* colours, std::uint32_t* out) const {
     if (repeat_across_ > 0) {
         widen_line(source, picture_width_, repeat_across_, colours, out);
@@ -53,6 +74,7 @@ void NearestScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pi
 
 void NearestScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pitch, Band band) const {
     const std::array<std::uint32_t, 256> colours = xrgb_palette(picture.palette);
+    const PixelPairs pairs = repeat_across_ == 2 ? pixel_pairs(colours) : PixelPairs{};
     const std::size_t line_bytes = columns_.size() * sizeof(std::uint32_t);
     const int from = std::clamp(band.first, 0, height());
     const auto to = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{band.first} + band.count, from, height()));
@@ -64,8 +86,10 @@ void NearestScaler::scale(const IndexedImage& picture, std::uint8_t* out, int pi
             std::memcpy(out, out - pitch, line_bytes);
             continue;
         }
-        scale_line(picture.pixels.data() + static_cast<std::size_t>(source) * static_cast<std::size_t>(picture.width),
-                   colours.data(), reinterpret_cast<std::uint32_t*>(out));
+        const std::uint8_t* pixels =
+            picture.pixels.data() + static_cast<std::size_t>(source) * static_cast<std::size_t>(picture.width);
+        if (repeat_across_ == 2) double_line(pixels, picture_width_, pairs, out);
+        else scale_line(pixels, colours.data(), reinterpret_cast<std::uint32_t*>(out));
     }
 }
 

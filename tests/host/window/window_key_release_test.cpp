@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -52,16 +53,19 @@ TEST_F(WindowKeyRelease, OnlyTheKeysTheProgramSawGoDownComeUpForIt) {
     ASSERT_EQ(windows.size(), 1u);
     const unsigned long window = windows[0];
     const std::string id = std::to_string(window);
-    const auto paused_at = [&] { return paused_retrace(wait_for_title(shown, window, [](const std::string& t) { return paused_retrace(t).has_value(); })); };
+    // Where the title says the show is paused, once it says what `ready` accepts.
+    const auto paused_once = [&](auto ready) { return paused_retrace(wait_for_title(shown, window, ready)); };
+    const auto is_paused = [](const std::string& t) { return paused_retrace(t).has_value(); };
+    const auto is_running = [](const std::string& t) { return !paused_retrace(t); };
     // Presses and lets go of `key` while paused at `from`; where the show stands after.
     const auto seek_with = [&](const std::string& key, std::uint64_t from) {
         press(window, key);
-        return paused_retrace(wait_for_title(shown, window, [&](const std::string& t) { return paused_retrace(t) != from; }));
+        return paused_once([&](const std::string& t) { return paused_retrace(t) != from; });
     };
 
     // Every key of the window's own, each pressed and let go.
     press(window, "F9");
-    const auto paused = paused_at();
+    const auto paused = paused_once(is_paused);
     ASSERT_TRUE(paused) << title_of(window);
     const auto back_one = seek_with("Left", *paused);
     ASSERT_EQ(back_one, *paused - 1) << title_of(window);
@@ -70,7 +74,7 @@ TEST_F(WindowKeyRelease, OnlyTheKeysTheProgramSawGoDownComeUpForIt) {
     ASSERT_EQ(seek_with("F10", *back_a_second), *back_a_second + 1) << title_of(window);
     press(window, "F12");
     press(window, "F9");
-    ASSERT_FALSE(paused_retrace(wait_for_title(shown, window, [](const std::string& t) { return !paused_retrace(t); })));
+    ASSERT_FALSE(paused_once(is_running)) << "F9 did not set the show going again";
 
     // The program's own arrow goes down while the show runs and comes up
     // while it is paused; a letter typed meanwhile is kept by the paused window.
@@ -78,7 +82,7 @@ TEST_F(WindowKeyRelease, OnlyTheKeysTheProgramSawGoDownComeUpForIt) {
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(shown.running()) << "the probe ended with the arrow still down";
     press(window, "F9");
-    ASSERT_TRUE(paused_at()) << title_of(window);
+    ASSERT_TRUE(paused_once(is_paused)) << title_of(window);
     press(window, "a");
     desktop_->run("xdotool", {"windowfocus", "--sync", id, "keyup", "Left"});
     press(window, "F9");

@@ -80,6 +80,7 @@ WindowDisplay::~WindowDisplay() = default;
 
 void WindowDisplay::attached(pc::Machine& machine) {
     // Again for each machine that plays the run after going back in it.
+    if (machine_ && machine_ != &machine) key_owners_.machine_replaced();
     machine_ = &machine;
     clock_ = machine.real_clock();
     if (pacing_log_) pacing_log_->set_clock(clock_);
@@ -182,11 +183,7 @@ bool WindowDisplay::handle(const SDL_Event& event) {
                 presenter_.redraw();
             return false;
         case SDL_KEYDOWN: return handle_key(event.key);
-        case SDL_KEYUP:
-            // Taken even while paused, so that no key stays held once let go.
-            if (const auto keystroke = keystroke_for(event.key.keysym.scancode, 0); keystroke && machine_)
-                machine_->keyboard().release(keystroke->scan_code);
-            return false;
+        case SDL_KEYUP: handle_key_release(event.key.keysym.scancode); return false;
         default: return false;
     }
 }
@@ -195,7 +192,15 @@ bool WindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     const Uint16 modifiers = key.keysym.mod;
     const bool paused = clock_ && clock_->held();
-    switch (window_command_for(code, modifiers, paused)) {
+    // A key repeats for whoever had its press: held from before a pause, the
+    // program's arrow does not start seeking, nor does a seek key held past
+    // the end of the pause start typing.
+    const KeyOwners::Owner owner = key.repeat ? key_owners_.owner(code) : KeyOwners::Owner::nobody;
+    const WindowCommand command =
+        owner == KeyOwners::Owner::program ? WindowCommand::none : window_command_for(code, modifiers, paused);
+    if (owner == KeyOwners::Owner::nobody && (command != WindowCommand::none || paused))
+        key_owners_.pressed(code, KeyOwners::Owner::window);
+    switch (command) {
         case WindowCommand::toggle_fullscreen:
             if (!key.repeat) presenter_.toggle_fullscreen();
             return false;
@@ -215,10 +220,21 @@ bool WindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
         case WindowCommand::none: break;
     }
     // A paused PC takes no keys: what is typed then would act only later, unseen.
-    if (paused) return false;
+    if (paused || owner == KeyOwners::Owner::window) return false;
     // A held key repeats, as the BIOS's typematic does.
-    if (const auto keystroke = keystroke_for(code, modifiers); keystroke && machine_) machine_->keyboard().press(*keystroke);
+    if (const auto keystroke = keystroke_for(code, modifiers); keystroke && machine_) {
+        machine_->keyboard().press(*keystroke);
+        key_owners_.pressed(code, KeyOwners::Owner::program);
+    }
     return false;
+}
+
+void WindowDisplay::handle_key_release(SDL_Scancode code) {
+    // Taken even while paused, so that no key stays held once let go.
+    const auto keystroke = keystroke_for(code, 0);
+    const bool held_now = keystroke && machine_ && machine_->keyboard().held(keystroke->scan_code);
+    if (key_owners_.release_to_program(code, held_now) && keystroke && machine_)
+        machine_->keyboard().release(keystroke->scan_code);
 }
 
 void WindowDisplay::toggle_pause() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/window/window.h"
+#include "host/window/window_keys.h"
 #include "host/window/window_pacing_log.h"
 #include "host/window/window_presenter.h"
 #include "monitor/frame_change.h"
@@ -65,6 +66,8 @@ private:
     // clock held, released or stepped, a stop).
     bool handle(const SDL_Event& event);
     bool handle_key(const SDL_KeyboardEvent& key);
+    // The program sees a key come up only where it saw it go down.
+    void handle_key_release(SDL_Scancode code);
     void toggle_pause();
     // Shows the retrace `step` goes to while paused; true when the machine must look again.
     bool seek(pc::SeekStep step);
@@ -77,6 +80,7 @@ private:
     pc::Machine* machine_ = nullptr;
     pc::RealClock* clock_ = nullptr;
     FrameChange change_;
+    KeyOwners key_owners_;
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;
     std::uint64_t present_from_ = 0;  // while paused, no earlier retrace is shown

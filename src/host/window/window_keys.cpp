@@ -105,4 +105,31 @@ WindowCommand window_command_for(SDL_Scancode key, Uint16 modifiers, bool paused
     return WindowCommand::none;
 }
 
+KeyOwners::Owner KeyOwners::owner(SDL_Scancode key) const {
+    const auto found = down_.find(key);
+    if (found == down_.end()) return Owner::nobody;
+    return found->second == State::window ? Owner::window : Owner::program;
+}
+
+void KeyOwners::pressed(SDL_Scancode key, Owner owner) {
+    switch (owner) {
+        case Owner::nobody: down_.erase(key); return;
+        case Owner::window: down_[key] = State::window; return;
+        case Owner::program: down_[key] = State::program; return;
+    }
+}
+
+bool KeyOwners::release_to_program(SDL_Scancode key, bool held_now) {
+    const auto found = down_.find(key);
+    if (found == down_.end()) return false;
+    const State state = found->second;
+    down_.erase(found);
+    return state == State::program || (state == State::program_of_earlier_machine && held_now);
+}
+
+void KeyOwners::machine_replaced() {
+    for (auto& [key, state] : down_)
+        if (state == State::program) state = State::program_of_earlier_machine;
+}
+
 }  // namespace host

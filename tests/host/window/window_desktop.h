@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -190,6 +191,39 @@ inline bool ask_window_to_close(const std::string& display, unsigned long window
 }
 
 
+// "... paused at retrace N (m:ss.cc) ..." -> N; empty when not paused.
+inline std::optional<std::uint64_t> paused_retrace(const std::string& title) {
+    const std::string marker = ": paused at retrace ";
+    const auto at = title.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    return std::stoull(title.substr(at + marker.size()));
+}
+
+struct LoggedKey {
+    std::uint64_t retrace = 0;
+    std::string direction;  // "down" or "up"
+    unsigned scan_code = 0, ascii = 0;
+};
+
+// The keys of a log, read from its text alone; empty and a failure when it
+// is not one.
+inline std::vector<LoggedKey> read_logged_keys(const std::filesystem::path& path) {
+    std::istringstream in(slurp(path));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "drowsmere-keys 1");
+    std::vector<LoggedKey> keys;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        LoggedKey key;
+        cells >> key.retrace >> key.direction >> std::hex >> key.scan_code >> key.ascii;
+        EXPECT_TRUE(cells && (key.direction == "down" || key.direction == "up")) << line;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 // Each test on a desktop of its own, in a folder of its own holding eye.dat.
 class DesktopFixture : public testing::Test {
 protected:
@@ -254,6 +288,19 @@ protected:
         std::string name = desktop_->run("xdotool", {"getwindowname", std::to_string(window)});
         while (!name.empty() && name.back() == '\n') name.pop_back();
         return name;
+    }
+
+    // Waits for a title that `ready` accepts; the last title seen.
+    template <typename Ready>
+    std::string wait_for_title(RunningCommand& child, unsigned long window, Ready ready) const {
+        const auto give_up = std::chrono::steady_clock::now() + patience;
+        std::string title;
+        while (child.running() && std::chrono::steady_clock::now() < give_up) {
+            title = title_of(window);
+            if (ready(title)) break;
+            std::this_thread::sleep_for(5ms);
+        }
+        return title;
     }
 
     // The window's contents now.

@@ -26,31 +26,6 @@ using testing_support::run_command;
 constexpr unsigned space_scan_code = 0x39;
 constexpr unsigned space_ascii = 0x20;
 
-struct LoggedKey {
-    std::uint64_t retrace = 0;
-    std::string direction;  // "down" or "up"
-    unsigned scan_code = 0, ascii = 0;
-};
-
-// The keys of a log, read from its text alone; empty and a failure when it
-// is not one.
-std::vector<LoggedKey> read_logged_keys(const fs::path& path) {
-    std::istringstream in(slurp(path));
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "drowsmere-keys 1");
-    std::vector<LoggedKey> keys;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream cells(line);
-        LoggedKey key;
-        cells >> key.retrace >> key.direction >> std::hex >> key.scan_code >> key.ascii;
-        EXPECT_TRUE(cells && (key.direction == "down" || key.direction == "up")) << line;
-        keys.push_back(key);
-    }
-    return keys;
-}
-
 struct ExportedFrame {
     std::uint64_t retrace = 0;
     std::string mode;

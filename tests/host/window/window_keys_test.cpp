@@ -106,6 +106,47 @@ TEST(WindowKeys, TheWindowKeepsF11F12AndAltEnterForItself) {
     EXPECT_EQ(host::window_command_for(SDL_SCANCODE_F10, KMOD_LALT), WindowCommand::none);
 }
 
+TEST(WindowKeyOwners, AReleaseGoesWhereItsPressWent) {
+    using Owner = host::KeyOwners::Owner;
+    host::KeyOwners owners;
+    owners.pressed(SDL_SCANCODE_F9, Owner::window);
+    owners.pressed(SDL_SCANCODE_LEFT, Owner::program);
+    EXPECT_EQ(owners.owner(SDL_SCANCODE_F9), Owner::window);
+    EXPECT_EQ(owners.owner(SDL_SCANCODE_LEFT), Owner::program);
+    EXPECT_EQ(owners.owner(SDL_SCANCODE_A), Owner::nobody);
+    EXPECT_FALSE(owners.release_to_program(SDL_SCANCODE_F9, true)) << "the window kept the press";
+    EXPECT_TRUE(owners.release_to_program(SDL_SCANCODE_LEFT, false)) << "the program was given the press";
+    // A key whose press was never seen (it went down before the window had
+    // the keyboard) comes up for nobody.
+    EXPECT_FALSE(owners.release_to_program(SDL_SCANCODE_A, true));
+    // Each release ends its press: a second one has nothing to let go.
+    EXPECT_FALSE(owners.release_to_program(SDL_SCANCODE_LEFT, true));
+    EXPECT_EQ(owners.owner(SDL_SCANCODE_LEFT), Owner::nobody);
+}
+
+TEST(WindowKeyOwners, AKeyGivenToAMachineLeftBehindComesUpOnlyWhereTheNewOneHoldsIt) {
+    using Owner = host::KeyOwners::Owner;
+    const struct {
+        bool held_by_new_machine;
+        bool released_to_program;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        host::KeyOwners owners;
+        owners.pressed(SDL_SCANCODE_RIGHT, Owner::program);
+        owners.pressed(SDL_SCANCODE_PAGEUP, Owner::window);
+        owners.machine_replaced();
+        EXPECT_EQ(owners.owner(SDL_SCANCODE_RIGHT), Owner::program) << "its repeats are still the program's";
+        EXPECT_EQ(owners.release_to_program(SDL_SCANCODE_RIGHT, c.held_by_new_machine), c.released_to_program);
+        EXPECT_FALSE(owners.release_to_program(SDL_SCANCODE_PAGEUP, true));
+    }
+    // Pressed again for the machine now running, it is that machine's own.
+    host::KeyOwners owners;
+    owners.pressed(SDL_SCANCODE_RIGHT, Owner::program);
+    owners.machine_replaced();
+    owners.pressed(SDL_SCANCODE_RIGHT, Owner::program);
+    EXPECT_TRUE(owners.release_to_program(SDL_SCANCODE_RIGHT, false));
+}
+
 TEST(WindowTitle, NamesTheProgram) {
     EXPECT_EQ(host::window_title("drowsmere"), "Drowsmere");
     EXPECT_EQ(host::window_title("toolkit-tour"), "Drowsmere toolkit tour");

@@ -22,14 +22,6 @@ namespace {
 using namespace window_testing;
 using namespace std::chrono_literals;
 
-// "... paused at retrace N (m:ss.cc) ..." -> N; empty when not paused.
-std::optional<std::uint64_t> paused_retrace(const std::string& title) {
-    const std::string marker = ": paused at retrace ";
-    const auto at = title.find(marker);
-    if (at == std::string::npos) return std::nullopt;
-    return std::stoull(title.substr(at + marker.size()));
-}
-
 // The frame export of a whole show on the virtual clock: retrace -> file,
 // for the pictures that changed.
 struct Export {
@@ -56,19 +48,6 @@ protected:
     }
 
     std::optional<Picture> exported(const std::string& name) const { return read_png(folder_.path() / "frames" / name); }
-
-    // Waits for a title that `ready` accepts; the last title seen.
-    template <typename Ready>
-    std::string wait_for_title(RunningCommand& child, unsigned long window, Ready ready) const {
-        const auto give_up = std::chrono::steady_clock::now() + patience;
-        std::string title;
-        while (child.running() && std::chrono::steady_clock::now() < give_up) {
-            title = title_of(window);
-            if (ready(title)) break;
-            std::this_thread::sleep_for(5ms);
-        }
-        return title;
-    }
 
     // Starts the show (or the program titled `named`) in the window and
     // pauses it once `retraces` have reached it.

@@ -51,12 +51,34 @@ TEST(KeyLogRun, AReplayedLogGivesTheSamePicturesAndRecording) {
                                     {"--frames", "replayed", "--record", "replayed.gif", "--keys-in", "keys.txt",
                                      "--keys-out", "again.txt"});
     ASSERT_EQ(replay.status, 1) << replay.err;
+    ASSERT_EQ(run_command("drowsmere", dir.path(), {"--record", "replayed.mkv", "--keys-in", "keys.txt"}).status, 1);
 
     const auto keyed_files = files_of(dir.path() / "keyed");
     EXPECT_NE(keyed_files, files_of(dir.path() / "plain")) << "the keys changed nothing: the test shows nothing";
     EXPECT_EQ(keyed_files, files_of(dir.path() / "replayed"));
     EXPECT_EQ(testing_support::read_file(dir.path() / "keyed.gif"),
               testing_support::read_file(dir.path() / "replayed.gif"));
+    // The lossless video of a replay shows the same pictures at the same
+    // times (its file differs only in what the muxer makes up anew each
+    // time, such as the segment's identity).
+    ASSERT_EQ(run_command("drowsmere", dir.path(),
+                          {"--record", "keyed.mkv", "--key-at", "2.3:right", "--key-up-at", "2.33:right", "--key-at", "2.35"})
+                  .status,
+              1);
+    ASSERT_EQ(run_command("drowsmere", dir.path(), {"--record", "plain.mkv"}).status, 1);
+    const auto keyed_video = video_testing::decode_video(dir.path() / "keyed.mkv");
+    const auto replayed_video = video_testing::decode_video(dir.path() / "replayed.mkv");
+    const auto plain_video = video_testing::decode_video(dir.path() / "plain.mkv");
+    ASSERT_EQ(keyed_video.error, "");
+    ASSERT_EQ(replayed_video.error, "");
+    ASSERT_EQ(keyed_video.pictures.size(), replayed_video.pictures.size());
+    EXPECT_NE(keyed_video.pictures.size(), plain_video.pictures.size()) << "the keys changed nothing in the video";
+    for (std::size_t i = 0; i < keyed_video.pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keyed_video.pictures[i].start_ms, replayed_video.pictures[i].start_ms);
+        EXPECT_TRUE(keyed_video.pictures[i].rgb == replayed_video.pictures[i].rgb);
+    }
+
     // The replay received the same keys, and says so in the same words.
     EXPECT_EQ(testing_support::read_file(dir.path() / "keys.txt"), testing_support::read_file(dir.path() / "again.txt"));
 

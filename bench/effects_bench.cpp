@@ -61,7 +61,7 @@ void BM_Checkerboard(benchmark::State& state) {
 }
 BENCHMARK(BM_Checkerboard);
 
-// The show's first stage: the picture file read a byte at a time through DOS.
+// The show's first stage: the picture file read through DOS and decoded.
 void BM_LoadPicture(benchmark::State& state) {
     measure_in_presents(state, [] { load_picture_into(show::picture_file_name, double_buffer.block); });
 }

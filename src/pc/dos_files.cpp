@@ -103,6 +103,21 @@ int DosFiles::read_byte_looked_up(int handle) {
     return file.buffer[file.next++];
 }
 
+std::size_t DosFiles::read(int handle, std::span<std::uint8_t> into) {
+    const auto it = files_.find(handle);
+    if (it == files_.end()) return 0;
+    File& file = it->second;
+    std::size_t done = 0;
+    while (done < into.size()) {
+        if (file.next >= file.buffer.size() && !refill(file)) break;
+        const std::size_t part = std::min(into.size() - done, file.buffer.size() - file.next);
+        std::copy_n(file.buffer.begin() + static_cast<std::ptrdiff_t>(file.next), part, into.begin() + static_cast<std::ptrdiff_t>(done));
+        file.next += part;
+        done += part;
+    }
+    return done;
+}
+
 bool DosFiles::seek_from_end(int handle, std::int64_t offset) {
     const auto it = files_.find(handle);
     if (it == files_.end()) return false;

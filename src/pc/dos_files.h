@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
             return last_read_->buffer[last_read_->next++];
         return read_byte_looked_up(handle);
     }
+    // Up to `into.size()` of the next bytes, as that many read_byte calls
+    // would give them; the count read, short only at the end of the file (or
+    // for a bad handle), after which reads give nothing until a seek.
+    std::size_t read(int handle, std::span<std::uint8_t> into);
     // Moves to `offset` bytes from the end. A position before the start of the
     // file is refused and leaves the handle at its end, so reads report end of file.
     bool seek_from_end(int handle, std::int64_t offset);

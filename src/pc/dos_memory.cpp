@@ -18,7 +18,9 @@ std::uint64_t occupied(std::uint32_t bytes) {
 }  // namespace
 
 DosMemory::DosMemory(std::uint32_t budget)
-    : budget_(budget), arena_(std::make_unique<std::uint8_t[]>(arena_bytes())) {}  // value-initialised: zeros
+    : budget_(budget), arena_(new std::uint8_t[arena_bytes()]), zeroed_from_(budget) {
+    std::memset(arena_.get() + budget_, 0, block_window_bytes);
+}
 
 std::optional<std::uint32_t> DosMemory::place_for(std::uint64_t needed) const {
     // Last fit, from the top of the budget down: the gaps between the live
@@ -41,9 +43,12 @@ std::uint8_t* DosMemory::allocate(std::uint32_t bytes) {
     if (!place) return nullptr;
     blocks_.emplace(*place, bytes);
     in_use_ += bytes;
-    // A block starts out as zeros, whatever an earlier block left there.
+    // A block starts out as zeros, whatever an earlier block left there; a
+    // block that reaches below all the others first zeroes the memory between.
     std::uint8_t* block = arena_.get() + *place;
-    std::memset(block, 0, bytes);
+    const std::uint32_t zero_end = *place < zeroed_from_ ? std::max(zeroed_from_, *place + bytes) : *place + bytes;
+    std::memset(block, 0, zero_end - *place);
+    zeroed_from_ = std::min(zeroed_from_, *place);
     return block;
 }
 

@@ -12,6 +12,10 @@
 // offers), so the first block a program takes, usually its largest, has the
 // spill window behind it and its stray reads see zeros, not its neighbours.
 //
+// Memory is zeroed as the blocks first reach down into it, not at boot: a
+// program only ever addresses upwards from a block's start, so the bytes below
+// the lowest block handed out so far are beyond its reach.
+//
 // A released block stays conventional memory. A pointer kept after its
 // release (the toolkit keeps its frame buffer's and sprites' pointers) still
 // reads and writes the arena, never memory the host has given back.
@@ -46,7 +50,9 @@ public:
     std::size_t block_count() const { return blocks_.size(); }
     // The size asked for when `block` was allocated, 0 if it is not live.
     std::uint32_t size_of(const std::uint8_t* block) const;
-    // The budget and the spill window behind it.
+    // The budget and the spill window behind it. Its bytes below the lowest
+    // block ever handed out are not set yet; every other byte reads as the
+    // program left it, or zero.
     std::span<const std::uint8_t> arena() const { return {arena_.get(), arena_bytes()}; }
     bool in_arena(const std::uint8_t* pointer) const;
 
@@ -57,6 +63,8 @@ private:
 
     std::uint32_t budget_;
     std::unique_ptr<std::uint8_t[]> arena_;
+    // Everything from here up is zeros or what a program stored there.
+    std::uint32_t zeroed_from_;
     std::uint32_t in_use_ = 0;
     // Live blocks by their offset in the arena: the size asked for.
     std::map<std::uint32_t, std::uint32_t> blocks_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,7 @@ public:
     bool file_exists(std::string_view name);
     void close_file(int handle);
     int read_file_byte(int handle) { return files_.read_byte(handle); }
+    std::size_t read_file(int handle, std::span<std::uint8_t> into) { return files_.read(handle, into); }
     bool seek_file_from_end(int handle, std::int64_t offset);
     void print(std::string_view text);
     [[noreturn]] void exit(int status);

@@ -31,6 +31,7 @@ int dos_open(std::string_view name) { return current_machine().open_file(name); 
 bool dos_file_exists(std::string_view name) { return current_machine().file_exists(name); }
 void dos_close(int handle) { current_machine().close_file(handle); }
 int dos_read_byte(int handle) { return current_machine().read_file_byte(handle); }
+std::size_t dos_read(int handle, std::span<std::uint8_t> into) { return current_machine().read_file(handle, into); }
 bool dos_seek_from_end(int handle, std::int64_t offset) { return current_machine().seek_file_from_end(handle, offset); }
 void dos_print(std::string_view text) { current_machine().print(text); }
 void dos_exit(int status) { current_machine().exit(status); }

@@ -4,6 +4,7 @@
 // file and exit services. Every call goes to the current machine.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace pc {
@@ -42,6 +43,10 @@ bool dos_file_exists(std::string_view name);
 void dos_close(int handle);
 // The next byte, or -1 at end of file.
 int dos_read_byte(int handle);
+// INT 21h, AH = 3Fh: up to `into.size()` bytes into `into`; the count read,
+// short only at end of file or for a handle that is not open. The bytes are those that as many dos_read_byte
+// calls would give.
+std::size_t dos_read(int handle, std::span<std::uint8_t> into);
 bool dos_seek_from_end(int handle, std::int64_t offset);
 // Standard output.
 void dos_print(std::string_view text);

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <span>
+#include <vector>
+
 #include "pc/dos_files.h"
 #include "support/guest_run.h"
 
@@ -88,6 +91,41 @@ TEST(DosFiles, SeekFromTheEnd) {
     // Further back than the start: refused, and reading finds the end of file.
     EXPECT_FALSE(files.seek_from_end(handle, -6));
     EXPECT_EQ(files.read_byte(handle), -1);
+}
+
+// Reads of many bytes at once, mixed with single bytes, give the file's bytes
+// in order whatever the sizes asked, on disk and from memory alike: short only
+// at the end, nothing after it until a seek, nothing for a closed handle.
+TEST(DosFiles, ReadsOfManyBytesGiveWhatByteReadsWould) {
+    std::vector<std::uint8_t> bytes(10'000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    TempDir dir;
+    dir.write("big.bin", bytes);
+    pc::DosFiles disk(dir.path());
+    pc::DosFiles memory(dir.path() / "nothing-here");
+    memory.mount_in_memory("big.bin", bytes);
+    for (pc::DosFiles* files : {&disk, &memory}) {
+        const int handle = files->open("big.bin");
+        ASSERT_GE(handle, 0);
+        std::vector<std::uint8_t> got;
+        std::vector<std::uint8_t> part(5000);
+        for (const std::size_t size : {1u, 0u, 3u, 4092u, 1u, 5000u}) {
+            ASSERT_EQ(files->read(handle, std::span(part).first(size)), size);
+            got.insert(got.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(size));
+            got.push_back(static_cast<std::uint8_t>(files->read_byte(handle)));
+        }
+        EXPECT_EQ(files->read(handle, part), bytes.size() - got.size()) << "short at the end";
+        got.insert(got.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(bytes.size() - got.size()));
+        EXPECT_EQ(got, bytes);
+        EXPECT_EQ(files->read(handle, part), 0u);
+        EXPECT_EQ(files->read_byte(handle), -1);
+        ASSERT_TRUE(files->seek_from_end(handle, -3));
+        ASSERT_EQ(files->read(handle, std::span(part).first(2)), 2u);
+        EXPECT_EQ(part[0], bytes[bytes.size() - 3]);
+        EXPECT_EQ(part[1], bytes[bytes.size() - 2]);
+        files->close(handle);
+        EXPECT_EQ(files->read(handle, part), 0u);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "pc/dos_memory.h"
 
@@ -119,3 +120,49 @@ TEST(DosMemory, AReleasedBlockStaysConventionalMemoryAndIsHandedOutAgainAsZeros)
 }
 
 }  // namespace
+
+// Every byte a program can reach from a block reads as zero until something is
+// stored there, however the blocks reached down into the budget and whatever
+// the host's memory held before. Checked against a copy of the arena kept
+// by hand: blocks zero their own bytes, stores land where they are made.
+TEST(DosMemory, WhatABlockCanReachIsZeroUntilStoredToWhateverTheLayout) {
+    constexpr std::uint32_t budget = 200'000;
+    // Leave host memory that was written all over, for the next arena to be carved from.
+    for (int i = 0; i < 3; ++i) {
+        pc::DosMemory used(budget);
+        std::uint8_t* all = used.allocate(budget);
+        ASSERT_NE(all, nullptr);
+        for (std::uint32_t offset = 0; offset < budget + pc::block_window_bytes; ++offset) all[offset] = 0xEE;
+    }
+    pc::DosMemory memory(budget);
+    std::vector<std::uint8_t> expected(budget + pc::block_window_bytes, 0);
+    std::vector<std::uint8_t*> live;
+    auto offset_of = [&](const std::uint8_t* p) { return static_cast<std::size_t>(p - memory.arena().data()); };
+    auto take = [&](std::uint32_t bytes) {
+        std::uint8_t* block = memory.allocate(bytes);
+        ASSERT_NE(block, nullptr) << bytes;
+        std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(offset_of(block)), bytes, std::uint8_t{0});
+        live.push_back(block);
+    };
+    auto check_every_window = [&](const char* step) {
+        for (const std::uint8_t* block : live)
+            for (std::uint32_t offset = 0; offset <= last_offset; ++offset)
+                ASSERT_EQ(block[offset], expected[offset_of(block) + offset]) << step << ", block at " << offset_of(block) << " + " << offset;
+    };
+    take(1000);
+    take(64'000);
+    check_every_window("two blocks");
+    // Stray stores past each block's end: into the spill window and into the block above.
+    for (std::uint8_t* block : live)
+        for (std::uint32_t offset : {1000u, 64'000u, 64'100u, last_offset}) {
+            block[offset] = 0x3C;
+            expected[offset_of(block) + offset] = 0x3C;
+        }
+    take(17);
+    take(100'000);  // far below, past memory no block has reached yet
+    check_every_window("reaching down");
+    memory.release(live[1]);
+    live.erase(live.begin() + 1);
+    take(30'000);  // back in the freed stretch
+    check_every_window("a freed stretch reused");
+}

@@ -138,6 +138,74 @@ TEST(LoadPcx, RunsThatPassTheEndOfTheBlockAreCut) {
     }
 }
 
+// The format worked out from the bytes alone, one at a time: 255 past the end,
+// runs cut at the block's last byte, the palette the last 768 bytes (255 when
+// there are fewer).
+Loaded decoded_by_hand(const std::vector<std::uint8_t>& file) {
+    Loaded out;
+    out.block.assign(65536, 0xAA);
+    std::size_t at = 0;
+    auto next = [&]() -> std::uint8_t { return at < file.size() ? file[at++] : 0xFF; };
+    for (std::uint8_t& byte : out.picture.header) byte = next();
+    std::uint32_t count = 0;
+    while (count <= 64000) {
+        const std::uint8_t b = next();
+        const std::uint8_t value = b >= 192 ? next() : b;
+        for (int i = 0; i < (b >= 192 ? b - 192 : 1); ++i, ++count)
+            if (count <= 64000) out.block[count] = value;
+    }
+    auto component = [&](std::size_t i) -> std::uint8_t { return file.size() >= 768 ? file[file.size() - 768 + i] >> 2 : 0xFF; };
+    for (std::size_t i = 0; i < 256; ++i)
+        out.picture.palette[i] = {component(3 * i), component(3 * i + 1), component(3 * i + 2)};
+    return out;
+}
+
+// Pictures of every kind of item (literals, runs of 0 to 63, long and short)
+// cut short at many places: inside a run, between a run header and its value,
+// at and around each 4 KiB of the file, and not at all.
+TEST(LoadPcx, FilesCutAnywhereDecodeAsReadAByteAtATime) {
+    std::vector<std::uint8_t> whole = PcxFixture::with_header().bytes;
+    std::uint32_t seed = 12345;
+    auto random = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    // Mostly literals and short runs, so that the image takes most of the file.
+    while (whole.size() < 60'000) {
+        const std::uint32_t r = random();
+        if (r % 8 == 0) {
+            const std::uint32_t length = r / 8 % 16 == 0 ? r / 128 % 64 : r / 8 % 4;
+            whole.push_back(static_cast<std::uint8_t>(192 + length));
+            whole.push_back(static_cast<std::uint8_t>(r >> 7));
+        } else {
+            whole.push_back(static_cast<std::uint8_t>(r / 8 % 192));
+        }
+    }
+    std::vector<std::size_t> lengths = {0, 1, 127, 128, 129, 130, 769, whole.size()};
+    for (std::size_t page = 4096; page < whole.size(); page += 4096)
+        for (std::size_t near = page - 3; near <= page + 3; ++near) lengths.push_back(near);
+    for (std::size_t length = 1000; length < whole.size(); length += 2357) lengths.push_back(length);
+    for (const std::size_t length : lengths) {
+        const std::vector<std::uint8_t> file(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        const Loaded expected = decoded_by_hand(file);
+        const Loaded loaded = load(file);
+        ASSERT_TRUE(std::equal(expected.picture.header, expected.picture.header + 128, loaded.picture.header)) << length;
+        for (std::size_t i = 0; i < 65536; ++i) ASSERT_EQ(loaded.block[i], expected.block[i]) << "file of " << length << " at " << i;
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(loaded.picture.palette[i].red, expected.picture.palette[i].red) << length << " colour " << i;
+            ASSERT_EQ(loaded.picture.palette[i].green, expected.picture.palette[i].green) << length << " colour " << i;
+            ASSERT_EQ(loaded.picture.palette[i].blue, expected.picture.palette[i].blue) << length << " colour " << i;
+        }
+    }
+}
+
+TEST(LoadPcx, AFileThatEndsBetweenARunHeaderAndItsValueRunsWith255) {
+    auto file = PcxFixture::with_header();
+    for (int i = 0; i < 5000; ++i) file.literal(3);
+    file.raw(192 + 40);
+    const auto loaded = load(file.bytes);
+    EXPECT_EQ(loaded.block[4999], 3);
+    EXPECT_TRUE(std::all_of(loaded.block.begin() + 5000, loaded.block.begin() + 64001, [](std::uint8_t b) { return b == 255; }));
+    expect_nothing_beyond_block(loaded);
+}
+
 TEST(LoadPcx, MissingFileLeavesTheRecordAlone) {
     TempDir dir;
     pc::MachineConfig config;

@@ -44,14 +44,16 @@ void find(void* library, const char* soname, const char* name, Call& call) {
     call = reinterpret_cast<Call>(address);
 }
 
+}  // namespace
+
 // Linking the libraries and the 150 they bring reads some 20 MB of their
 // code and constant data, nearly all of it never run or read again: those
 // pages would stay in the process's resident memory, a third of what a
 // recording holds. They are clean copies of the files, as are the pages the
-// program itself touched while starting, so they are let go once here and
-// come back from the page cache when a call needs them. Only segments without
-// write permission, which the loader never relocates, and only their whole
-// pages: a page shared with a writable segment holds relocated data.
+// program itself touched while starting, so letting them go loses nothing.
+// Only segments without write permission, which the loader never relocates,
+// and only their whole pages: a page shared with a writable segment holds
+// relocated data.
 void release_clean_library_pages() {
     auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     dl_iterate_phdr(
@@ -70,6 +72,8 @@ void release_clean_library_pages() {
         },
         &page);
 }
+
+namespace {
 
 VideoLibraries load() {
     VideoLibraries calls;

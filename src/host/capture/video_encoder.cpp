@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,14 +50,16 @@ constexpr int apng_workers = 4;
 // x264 works on whole pictures side by side, each thread holding pictures of
 // its own (about 3 MB a thread here), and looks ahead to see how long each
 // part of the picture stays (about 1 MB a picture). Its defaults, a thread
-// and a half per core and 40 pictures ahead, took 115 MB. Three threads 20
-// pictures ahead take 85 MB at the same picture (PSNR 36.25 dB against
-// 36.30) in a 9% smaller file, still 5x faster than the show plays; 10
-// ahead would save 9 MB more but lose 0.2 dB. Splitting each picture among
-// the threads instead ("sliced threads") holds one picture at a time but
-// makes the file 10% bigger.
+// and a half per core and 40 pictures ahead, took 115 MB. Three threads 8
+// pictures ahead take 54 MB (20 ahead: 70 MB); the shorter look loses 0.3 dB,
+// won back by a quality level 0.6 finer: PSNR 36.37 dB against 36.25 at 20
+// ahead, a file 2.7% bigger. No look-ahead at all loses over 1 dB, which
+// costs more in size to win back than those pictures cost in memory.
+// Splitting each picture among the threads instead ("sliced threads") holds
+// one picture at a time but makes the file 10% bigger.
 constexpr int x264_threads = 3;
-constexpr int x264_lookahead = 20;
+constexpr int x264_lookahead = 8;
+constexpr double x264_finer_quality = 0.6;
 // The lossless Matroska needs no lookahead (nothing to share out at a fixed
 // quantiser), and, its motion being whole pixels of the doubled 320x200
 // picture, no search between pixels: without it the reference pictures are
@@ -64,11 +67,11 @@ constexpr int x264_lookahead = 20;
 // instead of 104 MB, half the CPU, a file 1.5% bigger. Two threads are
 // enough to stay 7x faster than the show plays.
 constexpr int lossless_threads = 2;
-// libvpx holds 33 MB of its own for a 640x400 VP9 stream whatever the
+// libvpx holds about 36 MB of its own for a 640x400 VP9 stream whatever the
 // threads (its reference pictures carry 160-pixel borders), and each thread
-// about 6 MB more: three keep it 5x faster than the show plays in 87 MB
-// (four: 94 MB, no smaller file).
-constexpr int vp9_threads = 3;
+// about 6 MB more: two keep it 4-5x faster than the show plays in 63 MB
+// (three: 69 MB and no faster on a busy machine; the same file).
+constexpr int vp9_threads = 2;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -361,17 +364,23 @@ struct VideoEncoder::Impl {
             const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
         }
+        // Finding and opening the codec read through every codec and option
+        // FFmpeg has: pages no picture needs again.
+        release_clean_library_pages();
     }
 
     void configure_codec(int quality) {
         const std::string q = std::to_string(quality);
+        // x264 takes fractional levels: as C's locale would write it.
+        char x264_crf[16];
+        std::snprintf(x264_crf, sizeof x264_crf, "%.1f", std::max(0.0, quality - x264_finer_quality));
         switch (format) {
             case RecordFormat::mp4:
                 // Flat areas and hard edges: "animation" keeps them cleaner
                 // for the same size.
                 set_option(codec->priv_data, "preset", "medium");
                 set_option(codec->priv_data, "tune", "animation");
-                set_option(codec->priv_data, "crf", q);
+                set_option(codec->priv_data, "crf", x264_crf);
                 // No B-frames: every picture is stored in the order it is
                 // shown, so a player's length is the stored samples' sum (with
                 // reordering, browsers end the last picture early by the

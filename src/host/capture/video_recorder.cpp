@@ -17,8 +17,10 @@ namespace host {
 namespace {
 
 // The machine may run this many changed pictures ahead of the encoder
-// (about a second of full-screen motion, 4 MB).
-constexpr std::size_t queue_length = 64;
+// (a quarter of a second of full-screen motion, 1 MB). The machine makes
+// pictures hundreds of times faster than any encoder takes them, so a longer
+// queue only held more of them (64 cost 3 MB more, no faster).
+constexpr std::size_t queue_length = 16;
 
 // Signals are for the machine's thread: it is the one whose waits they must
 // cut short. The encoder's own threads start from this one and inherit it.

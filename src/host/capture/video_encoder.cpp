@@ -51,7 +51,7 @@ constexpr int apng_workers = 4;
 // its own (about 3 MB a thread here), and looks ahead to see how long each
 // part of the picture stays (about 1 MB a picture). Its defaults, a thread
 // and a half per core and 40 pictures ahead, took 115 MB. Three threads 8
-// pictures ahead take 54 MB (20 ahead: 70 MB); the shorter look loses 0.3 dB,
+// pictures ahead take 57 MB (20 ahead: 73 MB); the shorter look loses 0.3 dB,
 // won back by a quality level 0.6 finer: PSNR 36.37 dB against 36.25 at 20
 // ahead, a file 2.7% bigger. No look-ahead at all loses over 1 dB, which
 // costs more in size to win back than those pictures cost in memory.
@@ -69,9 +69,10 @@ constexpr double x264_finer_quality = 0.6;
 constexpr int lossless_threads = 2;
 // libvpx holds about 36 MB of its own for a 640x400 VP9 stream whatever the
 // threads (its reference pictures carry 160-pixel borders), and each thread
-// about 6 MB more: two keep it 4-5x faster than the show plays in 63 MB
-// (three: 69 MB and no faster on a busy machine; the same file).
-constexpr int vp9_threads = 2;
+// about 6 MB more. Three keep it at least 4x faster than the show plays on
+// a busy machine (two: 6 MB less but 5-10% slower, under 4x; four: no
+// faster, the same file).
+constexpr int vp9_threads = 3;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -364,9 +365,6 @@ struct VideoEncoder::Impl {
             const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
         }
-        // Finding and opening the codec read through every codec and option
-        // FFmpeg has: pages no picture needs again.
-        release_clean_library_pages();
     }
 
     void configure_codec(int quality) {

@@ -1,14 +1,8 @@
 #include "host/capture/video_libraries.h"
 
 #include <dlfcn.h>
-#include <link.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
 extern "C" {
 #include <libavutil/macros.h>
@@ -44,37 +38,6 @@ void find(void* library, const char* soname, const char* name, Call& call) {
     call = reinterpret_cast<Call>(address);
 }
 
-}  // namespace
-
-// Linking the libraries and the 150 they bring reads some 20 MB of their
-// code and constant data, nearly all of it never run or read again: those
-// pages would stay in the process's resident memory, a third of what a
-// recording holds. They are clean copies of the files, as are the pages the
-// program itself touched while starting, so letting them go loses nothing.
-// Only segments without write permission, which the loader never relocates,
-// and only their whole pages: a page shared with a writable segment holds
-// relocated data.
-void release_clean_library_pages() {
-    auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* opaque) {
-            const std::uintptr_t page_size = *static_cast<const std::uintptr_t*>(opaque);
-            // The kernel's own page of calls is no file's copy.
-            if (std::string_view(info->dlpi_name).find("linux-vdso") != std::string_view::npos) return 0;
-            for (const ElfW(Phdr)& segment : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
-                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
-                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-                const std::uintptr_t first = (start + page_size - 1) / page_size * page_size;
-                const std::uintptr_t end = (start + segment.p_memsz) / page_size * page_size;
-                if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-            }
-            return 0;
-        },
-        &page);
-}
-
-namespace {
-
 VideoLibraries load() {
     VideoLibraries calls;
     void* avcodec = open_library(avcodec_soname);
@@ -85,7 +48,6 @@ VideoLibraries load() {
     DROWSMERE_AVFORMAT_CALLS(DROWSMERE_FIND_AVFORMAT)
 #undef DROWSMERE_FIND_AVCODEC
 #undef DROWSMERE_FIND_AVFORMAT
-    release_clean_library_pages();
     return calls;
 }
 

@@ -48,10 +48,4 @@ struct VideoLibraries {
 // their calls cannot be found.
 const VideoLibraries& video_libraries();
 
-// Lets go of the resident pages of every loaded library's (and the program's)
-// code and constant data, which come back from the page cache as they are
-// used: what linking or opening a codec read once stops counting against the
-// recording's memory.
-void release_clean_library_pages();
-
 }  // namespace host

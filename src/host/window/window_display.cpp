@@ -69,7 +69,8 @@ void lost_desktop(const std::string& what) {
 WindowDisplay::WindowDisplay(const WindowSettings& settings)
     : program_name_(settings.program_name),
       title_(settings.title.empty() ? window_title(settings.program_name) : settings.title),
-      presenter_(settings, running_title(title_)) {
+      presenter_(settings, running_title(title_)),
+      desktop_events_(SDL_GetWindowFromID(presenter_.id())) {
     if (settings.pacing_log) pacing_log_ = std::make_unique<PacingLog>(*settings.pacing_log);
     the_lost_desktop = settings.lost_desktop;
     watch_for_lost_desktop(lost_desktop);
@@ -90,7 +91,9 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     const SteadyTime arrival = std::chrono::steady_clock::now();
     // A program that is behind the clock delivers retraces without waiting in
     // between; the window still answers. Otherwise the wait has just looked.
-    if (!idled_since_scan_out_) handle_pending_events();
+    if (!idled_since_scan_out_)
+        while (handle_pending_events()) {
+        }
     idled_since_scan_out_ = false;
     std::optional<SteadyTime> presented;
     const bool held = clock_ && clock_->held();
@@ -145,8 +148,7 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     constexpr auto longest_event_wait = std::chrono::milliseconds(100);
     idled_since_scan_out_ = true;
     for (;;) {
-        for (SDL_Event event; SDL_PollEvent(&event);)
-            if (handle(event)) return;
+        if (handle_pending_events()) return;
         if (machine_) machine_->check_stop();
         const auto now = std::chrono::steady_clock::now();
         if (deadline <= now) return;
@@ -167,8 +169,22 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     }
 }
 
-void WindowDisplay::handle_pending_events() {
-    for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+bool WindowDisplay::handle_pending_events() {
+    if (!events_may_wait()) return false;
+    desktop_events_.looking();
+    last_look_ = std::chrono::steady_clock::now();
+    for (SDL_Event event; SDL_PollEvent(&event);)
+        if (handle(event)) return true;
+    return false;
+}
+
+bool WindowDisplay::events_may_wait() const {
+    // What SDL does in a look beyond reading X (the screen saver kept off,
+    // say) still happens several times a second, as it would at every
+    // picture of a changing show.
+    constexpr auto longest_without_look = std::chrono::milliseconds(250);
+    return std::chrono::steady_clock::now() - last_look_ >= longest_without_look ||
+           SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || desktop_events_.may_be_waiting();
 }
 
 bool WindowDisplay::handle(const SDL_Event& event) {

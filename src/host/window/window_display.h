@@ -17,6 +17,7 @@
 #include "host/window/window_keys.h"
 #include "host/window/window_pacing_log.h"
 #include "host/window/window_presenter.h"
+#include "host/window/window_x11.h"
 #include "monitor/frame_change.h"
 #include "monitor/frame_image.h"
 #include "pc/display.h"
@@ -61,7 +62,10 @@ public:
     int keep_last_screen(int status);
 
 private:
-    void handle_pending_events();
+    // Takes the desktop's events where there can be some; true when one
+    // changed what the machine waits for, the rest left for the next look.
+    bool handle_pending_events();
+    bool events_may_wait() const;
     // Returns true when the event changes what the machine waits for (the
     // clock held, released or stepped, a stop).
     bool handle(const SDL_Event& event);
@@ -76,6 +80,8 @@ private:
     std::string program_name_;
     std::string title_;
     WindowPresenter presenter_;
+    DesktopEvents desktop_events_;
+    std::chrono::steady_clock::time_point last_look_{};
     std::unique_ptr<PacingLog> pacing_log_;
     pc::Machine* machine_ = nullptr;
     pc::RealClock* clock_ = nullptr;

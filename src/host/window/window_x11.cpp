@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <cstring>
 
@@ -91,6 +92,33 @@ bool window_manager_present(SDL_Window* window) {
                        type == XA_WINDOW && items == 1;
     if (data) free_data(data);
     return found;
+}
+
+DesktopEvents::DesktopEvents(SDL_Window* window) {
+    if (!drawing_on_x() || !window) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    events_queued_ = xlib_function<EventsQueued>("XEventsQueued");
+    next_request_ = xlib_function<NextRequest>("XNextRequest");
+    if (!events_queued_ || !next_request_) return;
+    display_ = info.info.x11.display;
+    connection_ = ConnectionNumber(display_);
+}
+
+bool DesktopEvents::may_be_waiting() const {
+    if (!display_) return true;
+    if (next_request_(display_) != request_at_look_) return true;
+    if (events_queued_(display_, QueuedAlready) > 0) return true;
+    pollfd connection{connection_, POLLIN, 0};
+    // Readable, hung up or failed alike: SDL's look meets it and, for a
+    // connection gone, the lost-desktop handler ends the run.
+    const int ready = poll(&connection, 1, 0);
+    return ready != 0;
+}
+
+void DesktopEvents::looking() {
+    if (display_) request_at_look_ = next_request_(display_);
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <string>
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace host {
 
@@ -29,5 +30,32 @@ void check_window_still_there(SDL_Window* window);
 // desktop is not X). Without one, nobody answers a request for full screen,
 // and SDL waits for the answer each time.
 bool window_manager_present(SDL_Window* window);
+
+// Whether SDL could find anything in looking for the desktop's events. Each
+// look costs SDL a few reads on the X connection, and most retraces have
+// nothing for it; the cheap signs of something are a byte readable on the
+// connection (an event, an error, or the server gone), an event Xlib has
+// queued already, or a request sent since the last look (Xlib may have
+// read events while it waited to send it or for its reply). Where SDL draws
+// on anything but X, there can always be something.
+class DesktopEvents {
+public:
+    explicit DesktopEvents(SDL_Window* window);
+
+    // False only when SDL's look would certainly find nothing from X.
+    bool may_be_waiting() const;
+    // Just before SDL looks: what it finds from here on counts as seen.
+    void looking();
+
+private:
+    using EventsQueued = int (*)(_XDisplay*, int);
+    using NextRequest = unsigned long (*)(_XDisplay*);
+
+    _XDisplay* display_ = nullptr;  // null where the signs above cannot be read
+    int connection_ = -1;
+    EventsQueued events_queued_ = nullptr;
+    NextRequest next_request_ = nullptr;
+    unsigned long request_at_look_ = 0;
+};
 
 }  // namespace host

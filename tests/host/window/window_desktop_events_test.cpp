@@ -44,8 +44,10 @@ protected:
     void TearDown() override {
         events_.reset();
         if (window_) SDL_DestroyWindow(window_);
-        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (xlib_) dlclose(xlib_);
+        // SDL's video is left running, the X libraries it loaded with it:
+        // unloaded, what they keep for the process's life would be no
+        // library's by name when the leak check looks at the end, and so no
+        // longer known as theirs. Each test is a process of its own.
     }
 
     // Looks as the window does until a look leaves no sign behind: the

@@ -28,6 +28,9 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // The window surface drawn plainly through X, as the window draws:
+        // no GL driver is loaded for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("events", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
@@ -38,16 +41,20 @@ protected:
         window_id_ = info.info.x11.window;
         xlib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(xlib_, nullptr);
+        // SDL unloads the X libraries it loaded as its video ends; kept
+        // loaded, what they hold for the process's life is still theirs by
+        // name when the leak check looks at the end (unloaded, it is no one's).
+        for (const char* library : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+                                    "libXfixes.so.3", "libXss.so.1", "libXrender.so.1", "libXxf86vm.so.1"})
+            dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         events_.emplace(window_);
     }
 
     void TearDown() override {
         events_.reset();
         if (window_) SDL_DestroyWindow(window_);
-        // SDL's video is left running, the X libraries it loaded with it:
-        // unloaded, what they keep for the process's life would be no
-        // library's by name when the leak check looks at the end, and so no
-        // longer known as theirs. Each test is a process of its own.
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (xlib_) dlclose(xlib_);
     }
 
     // Looks as the window does until a look leaves no sign behind: the

@@ -7,13 +7,12 @@ Usage: bench/web_seek.py [SITE_DIR]   (TIMES=N seeks of each kind, default
 15). Without SITE_DIR the page is built in build-web/."""
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-from devtools import DevTools, PageServer, find_browser  # noqa: E402
+from devtools import DevTools, PageServer, find_browser, site_to_measure  # noqa: E402
 
 TIMES = int(os.environ.get("TIMES", "15"))
 RETRACE_MS = 800 * 449 / 25_175
@@ -43,12 +42,7 @@ def report(what, took, at, goal=None):
 
 
 def main():
-    site = sys.argv[1] if len(sys.argv) > 1 else None
-    if not site:
-        subprocess.run([os.path.join(ROOT, "scripts", "deps.sh"), "web", "test"], check=True)
-        subprocess.run([os.path.join(ROOT, "scripts", "build_web.sh"), os.path.join(ROOT, "build-web")],
-                       check=True, stdout=subprocess.DEVNULL)
-        site = os.path.join(ROOT, "build-web", "site")
+    site = site_to_measure(sys.argv[1:])
     browser = find_browser()
     if not browser:
         print("Chromium is not installed (scripts/deps.sh test)")

@@ -17,6 +17,27 @@ def find_browser():
     return shutil.which("chromium") or shutil.which("chromium-browser")
 
 
+def missing_page_tools():
+    """Why the page's pictures cannot be looked at here, or None."""
+    if not find_browser():
+        return "Chromium is not installed"
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        return "Pillow is not installed"
+    return None
+
+
+def site_to_measure(arguments):
+    """The page folder a benchmark is given, or the project's own, built."""
+    if arguments:
+        return arguments[0]
+    subprocess.run([os.path.join(ROOT, "scripts", "deps.sh"), "web", "test"], check=True)
+    subprocess.run([os.path.join(ROOT, "scripts", "build_web.sh"), os.path.join(ROOT, "build-web")],
+                   check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(ROOT, "build-web", "site")
+
+
 class PageServer:
     """src/web/serve.py on a free port of 127.0.0.1 (unless `arguments` name
     one), serving `folder`; its standard error goes to `stderr` if given."""

@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import ROOT, DevTools, PageServer, find_browser  # noqa: E402
+from devtools import ROOT, DevTools, PageServer, find_browser, missing_page_tools  # noqa: E402
 import web_page_test as page_checks  # noqa: E402
 
 SKIP = 77
@@ -183,15 +183,11 @@ def main():
         # A build that cannot make it fails itself; a sanitizer build leaves it out.
         print(f"skipped: no web build beside {sys.argv[1]} in {web_build}")
         return SKIP
+    missing = missing_page_tools()
+    if missing:
+        print(f"skipped: {missing}")
+        return SKIP
     browser = find_browser()
-    if not browser:
-        print("skipped: Chromium is not installed")
-        return SKIP
-    try:
-        import PIL  # noqa: F401
-    except ImportError:
-        print("skipped: Pillow is not installed")
-        return SKIP
     with tempfile.TemporaryDirectory() as work:
         try:
             prefix, pages = build_pages(binary, work)

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import DevTools, PageServer, find_browser  # noqa: E402
+from devtools import DevTools, PageServer, find_browser, missing_page_tools  # noqa: E402
 
 SKIP = 77
 VERBOSE = bool(os.environ.get("VERBOSE"))
@@ -720,15 +720,11 @@ def main():
         os.environ.pop(variable, None)
     drowsmere, assets = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     site = os.path.join(os.path.dirname(drowsmere), "web", "site")
+    missing = missing_page_tools()
+    if missing:
+        print(f"skipped: {missing}")
+        return SKIP
     browser = find_browser()
-    if not browser:
-        print("skipped: Chromium is not installed")
-        return SKIP
-    try:
-        import PIL  # noqa: F401
-    except ImportError:
-        print("skipped: Pillow is not installed")
-        return SKIP
     if not os.path.isfile(os.path.join(site, "drowsmere.wasm")):
         # A build that cannot make it fails itself; some builds leave it out.
         print(f"skipped: no page built in {site} (is emscripten installed? scripts/deps.sh web)")

@@ -89,16 +89,20 @@ struct Screen {
     pc::Palette palette = pc::vga_default_palette();
     int cursor_column = 0, cursor_row = 0;
 
+    // As the card hands it to the monitors at `retrace`.
+    pc::ScanOut scan_out(std::uint64_t retrace) const {
+        return {.retrace = retrace,
+                .mode = mode,
+                .memory = memory,
+                .palette = &palette,
+                .cursor_column = cursor_column,
+                .cursor_row = cursor_row};
+    }
+
     // On a recording screen (the videos' 640x400), as shown at `retrace` (the cursor blinks).
     std::vector<std::uint8_t> rgb_at(std::uint64_t retrace,
                                      const host::RecordingScreen& screen = host::monitor_pixel_screen()) const {
-        const pc::ScanOut frame{.retrace = retrace,
-                                .mode = mode,
-                                .memory = memory,
-                                .palette = &palette,
-                                .cursor_column = cursor_column,
-                                .cursor_row = cursor_row};
-        const host::ScaledPicture picture(host::frame_image(frame), screen);
+        const host::ScaledPicture picture(host::frame_image(scan_out(retrace)), screen);
         std::vector<std::uint8_t> rgb;
         for (const host::Rgb8 c : picture.colours()) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
         return rgb;
@@ -106,13 +110,7 @@ struct Screen {
 
     // On the GIF's 640x480 canvas.
     video_testing::CanvasPicture on_gif_canvas(std::uint64_t retrace) const {
-        const pc::ScanOut frame{.retrace = retrace,
-                                .mode = mode,
-                                .memory = memory,
-                                .palette = &palette,
-                                .cursor_column = cursor_column,
-                                .cursor_row = cursor_row};
-        const host::IndexedImage image = host::frame_image(frame);
+        const host::IndexedImage image = host::frame_image(scan_out(retrace));
         std::vector<std::uint8_t> rgb;
         for (const std::uint8_t index : image.pixels) {
             const host::Rgb8 c = image.palette[index];

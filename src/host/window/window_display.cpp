@@ -365,13 +365,17 @@ void WindowDisplay::answer_while_finishing(SteadyTime deadline, const std::strin
     // whole, and a person who asked for them expects to find them. A stop
     // (Ctrl+C, a signal) still stops them, as during the show.
     constexpr auto longest_event_wait = std::chrono::milliseconds(100);
+    // Files that kept pace with the show are done within a moment: a word
+    // about them would only flash by.
+    constexpr auto unsaid = std::chrono::milliseconds(100);
     const int percent = static_cast<int>(std::clamp(done, 0.0, 1.0) * 100.0);
     const auto say = [&] {
         finishing_shown_ = percent;
         presenter_.set_title(finishing_title(title_, what, percent, close_asked_));
         presenter_.show_hint(finishing_hint(what, percent, close_asked_));
     };
-    if (finishing_shown_ != percent) say();
+    if (!finishing_since_) finishing_since_ = std::chrono::steady_clock::now();
+    if (finishing_shown_ != percent && std::chrono::steady_clock::now() - *finishing_since_ >= unsaid) say();
     for (;;) {
         presenter_.check_still_there();
         presenter_.update_hint();

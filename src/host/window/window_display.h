@@ -108,6 +108,7 @@ private:
     bool idled_since_scan_out_ = false;
     bool ended_ = false;
     bool close_asked_ = false;          // while the files were finished
+    std::optional<std::chrono::steady_clock::time_point> finishing_since_;  // the wait for the files began
     std::optional<int> finishing_shown_;  // the percent the title and the hint say
 };
 

@@ -16,6 +16,12 @@ void sleep_until_or_signal(std::chrono::steady_clock::time_point until) {
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
+static_assert(timeline::longest_run_seconds == 84 * 3600, "the line below says how long a run may be");
+ClockAtItsEnd::ClockAtItsEnd()
+    : std::runtime_error(
+          "the program's time has reached 84 hours (3.5 days), as far as the virtual PC's clock counts: the run "
+          "stops here") {}
+
 RealClock::RealClock(std::function<void(SteadyTime)> sleep)
     : origin_(std::chrono::steady_clock::now()), sleep_(std::move(sleep)) {
     if (!sleep_) sleep_ = sleep_until_or_signal;
@@ -47,6 +53,7 @@ RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
 }
 
 bool RealClock::wait_until(Time t) {
+    check_within_reach(t);
     if (t <= now()) return true;
     if (held_) {
         if (t > held_limit_) {

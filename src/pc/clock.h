@@ -4,6 +4,7 @@
 // sleeps until the moment arrives.
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 #include "pc/timeline.h"
 
@@ -14,6 +15,13 @@ namespace pc {
 // sleep, so a stop request is seen at once.
 void sleep_until_or_signal(std::chrono::steady_clock::time_point until);
 
+// A wait beyond timeline::last_moment: the run cannot go on without its time
+// wrapping round, so it stops there, with one line that says why.
+class ClockAtItsEnd : public std::runtime_error {
+public:
+    ClockAtItsEnd();
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -22,12 +30,19 @@ public:
     // signal, a front-end event); the caller then decides whether to go on.
     virtual bool wait_until(Time t) = 0;
     virtual bool is_real_time() const = 0;
+
+protected:
+    // Every wait starts here: throws ClockAtItsEnd for a moment the time base cannot go to.
+    static void check_within_reach(Time t) {
+        if (t > timeline::last_moment) throw ClockAtItsEnd();
+    }
 };
 
 class VirtualClock final : public Clock {
 public:
     Time now() const override { return now_; }
     bool wait_until(Time t) override {
+        check_within_reach(t);
         if (t > now_) now_ = t;
         return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 
 namespace pc {
 namespace {
@@ -42,24 +43,36 @@ bool parse_byte(std::string_view text, std::uint8_t& out) {
     return ec == std::errc{} && ptr == text.data() + text.size();
 }
 
+// One string appended piece by piece: a chain of `"..." + std::string(...)`
+// inserts at the front of a temporary, which gcc 12 inlines into a memcpy it
+// wrongly takes for overlapping (-Wrestrict) in optimised builds.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view piece : pieces) text.append(piece);
+    return text;
+}
+
 // Empty when `fields` is a good key; else why not.
 std::string parse_event(const std::vector<std::string_view>& fields, std::uint64_t previous, KeyEvent& event) {
     if (fields.size() < 4) return "a key needs a retrace, down or up, a scan code and an ASCII code";
-    if (fields.size() > 4) return "unexpected '" + std::string(fields[4]) + "' after the key";
+    if (fields.size() > 4) return joined({"unexpected '", fields[4], "' after the key"});
     const std::string_view retrace = fields[0];
     const auto [ptr, ec] = std::from_chars(retrace.data(), retrace.data() + retrace.size(), event.retrace);
     if (!all_digits(retrace, false) || ec != std::errc{} || ptr != retrace.data() + retrace.size() ||
         event.retrace > last_loggable_retrace)
-        return "the retrace '" + std::string(retrace) + "' is not a whole number from 0 to " +
-               std::to_string(last_loggable_retrace);
+        return joined({"the retrace '", retrace, "' is not a whole number from 0 to ",
+                       std::to_string(last_loggable_retrace)});
     if (event.retrace < previous)
-        return "retrace " + std::to_string(event.retrace) + " comes after retrace " + std::to_string(previous);
-    if (fields[1] != "down" && fields[1] != "up") return "'" + std::string(fields[1]) + "' is neither down nor up";
+        return joined({"retrace ", std::to_string(event.retrace), " comes after retrace ", std::to_string(previous)});
+    if (fields[1] != "down" && fields[1] != "up") return joined({"'", fields[1], "' is neither down nor up"});
     event.down = fields[1] == "down";
     if (!parse_byte(fields[2], event.scan_code) || event.scan_code >= 0x80)
-        return "the scan code '" + std::string(fields[2]) + "' is not two hexadecimal digits from 00 to 7F";
+        return joined({"the scan code '", fields[2], "' is not two hexadecimal digits from 00 to 7F"});
     if (!parse_byte(fields[3], event.ascii))
-        return "the ASCII code '" + std::string(fields[3]) + "' is not two hexadecimal digits";
+        return joined({"the ASCII code '", fields[3], "' is not two hexadecimal digits"});
     return {};
 }
 
@@ -90,7 +103,7 @@ KeyLogReading parse_key_log(std::string_view text) {
         ++number;
         const auto fail = [&](const std::string& why) {
             reading.log = {};
-            reading.error = "line " + std::to_string(number) + ": " + why;
+            reading.error = joined({"line ", std::to_string(number), ": ", why});
             return reading;
         };
         if (line.find('\0') != std::string_view::npos) return fail("a NUL byte: this is not a key log");
@@ -98,10 +111,10 @@ KeyLogReading parse_key_log(std::string_view text) {
         if (line.empty()) continue;
         if (!versioned) {
             if (line.rfind("drowsmere-keys", 0) == 0 && line != key_log_version_line)
-                return fail("'" + std::string(line) + "' is a version this program cannot read (it reads '" +
-                            std::string(key_log_version_line) + "')");
+                return fail(joined({"'", line, "' is a version this program cannot read (it reads '",
+                                    key_log_version_line, "')"}));
             if (line != key_log_version_line)
-                return fail("the key log must start with '" + std::string(key_log_version_line) + "'");
+                return fail(joined({"the key log must start with '", key_log_version_line, "'"}));
             versioned = true;
             continue;
         }
@@ -111,8 +124,8 @@ KeyLogReading parse_key_log(std::string_view text) {
         reading.log.events.push_back(event);
     }
     if (!versioned)
-        reading.error = "line " + std::to_string(number == 0 ? 1 : number) + ": no '" +
-                        std::string(key_log_version_line) + "' line: this is not a key log";
+        reading.error = joined({"line ", std::to_string(number == 0 ? 1 : number), ": no '", key_log_version_line,
+                                "' line: this is not a key log"});
     return reading;
 }
 

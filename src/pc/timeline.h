@@ -26,6 +26,14 @@ inline constexpr Time frame_period = line_period * lines_per_frame;
 inline constexpr Time retrace_length = line_period * retrace_lines;
 inline constexpr Time tick_period = 65'536 * dot_hz;
 
+// The furthest the machine's time goes: 3.5 days. The time base's 64 bits
+// hold 2^63 units, 3.55 days; below that, what is reckoned from a moment (its
+// next retrace or tick, a key's release, the frames after an end) stays well
+// inside them.
+inline constexpr std::int64_t longest_run_seconds = 84 * 60 * 60;
+inline constexpr Time last_moment = longest_run_seconds * units_per_second;
+static_assert(last_moment < INT64_MAX - 3600 * units_per_second, "an hour beyond the last moment still fits");
+
 // Retrace n (n >= 0) starts at n x frame_period and lasts two lines.
 constexpr Time retrace_start(std::uint64_t n) { return static_cast<Time>(n) * frame_period; }
 

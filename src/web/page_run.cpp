@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "pc/clock.h"
 #include "pc/guest_globals.h"
 #include "pc/video_card.h"
 #include "run/run_to_end.h"
@@ -22,6 +23,10 @@ void run_on_page(const drowsmere::ProgramInfo& program, const pc::MachineConfig&
             run::run_to_end(machine, program);
             return;
         } catch (const pc::ProgramStopped&) {
+            display.abandon();
+            return;
+        } catch (const pc::ClockAtItsEnd&) {
+            // A tab left showing for 3.5 days: stopped there, before its time wraps round.
             display.abandon();
             return;
         } catch (const GoingBack&) {

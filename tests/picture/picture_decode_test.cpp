@@ -159,8 +159,11 @@ TEST(DecodePng, MetadataTooLargeToKeepIsSkippedAndThePictureKept) {
     // zTXt, iTXt and iCCP hold zlib data: each of these inflates to 16 MiB.
     const Bytes zeros = testing_support::deflated_zeros(16u << 20);
     const auto with_prefix = [&](std::string_view prefix, std::size_t prefix_size) {
-        Bytes data(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(prefix_size));
-        data.insert(data.end(), zeros.begin(), zeros.end());
+        // Sized once and copied into: gcc 12 takes an insert past a short
+        // vector's end for a copy out of its bounds (-Warray-bounds).
+        Bytes data(prefix_size + zeros.size());
+        const auto after_prefix = std::copy_n(prefix.begin(), prefix_size, data.begin());
+        std::copy(zeros.begin(), zeros.end(), after_prefix);
         return data;
     };
     const Bytes text(5u << 20, 'x');

@@ -22,7 +22,13 @@ VirtualDesktop::VirtualDesktop() {
     while (server_->running() && std::chrono::steady_clock::now() < give_up) {
         const std::string out = server_->out_so_far();
         if (const auto end = out.find('\n'); end != std::string::npos) {
-            display_ = ":" + out.substr(0, end);
+            // Appended into a new string: gcc 12 takes `":" + std::string`,
+            // or a short assignment, for an overlapping copy (-Wrestrict).
+            std::string name;
+            name.reserve(end + 1);
+            name.push_back(':');
+            name.append(out, 0, end);
+            display_ = std::move(name);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -144,7 +144,12 @@ std::vector<std::pair<std::string, std::string>> page_codes() {
         codes.emplace_back(std::string{"Digit"} + digit, std::string(1, digit));
         codes.emplace_back(std::string{"Numpad"} + digit, std::string{"Keypad "} + digit);
     }
-    for (int number = 1; number <= 24; ++number) codes.emplace_back("F" + std::to_string(number), "F" + std::to_string(number));
+    for (int number = 1; number <= 24; ++number) {
+        // Appended, not `"F" + std::string`, which gcc 12 takes for an overlapping copy (-Wrestrict).
+        std::string name(1, 'F');
+        name.append(std::to_string(number));
+        codes.emplace_back(name, name);
+    }
     for (const auto& [code, caption] : page_captions) codes.emplace_back(code, caption);
     return codes;
 }

@@ -85,7 +85,13 @@ FrontEnds make_front_ends(const Options& options, const drowsmere::ProgramInfo& 
     const bool live = wants_window(options) || wants_terminal(options);
     const bool files = options.frames_dir || options.record_file;
     // Forked before the window or the terminal starts a thread of its own.
-    if (live && files) ends.displays.push_back(start_follower(FollowedRun{program, options, data_folder, {}}));
+    FollowerFeed* follower = nullptr;
+    if (live && files) {
+        auto feed = start_follower(FollowedRun{program, options, data_folder, {}});
+        follower = feed.get();
+        ends.displays.push_back(std::move(feed));
+    }
+    const std::string files_made = options.record_file ? "the recording" : "the frames";
     if (!live) ends.displays = make_file_outputs(options, program_name, false);
     // The window comes first, so that it gets each retrace (and hands over
     // its keys) before the others.
@@ -94,6 +100,10 @@ FrontEnds make_front_ends(const Options& options, const drowsmere::ProgramInfo& 
                                                                      options.fullscreen, options.window_scaling,
                                                                      options.pacing_log, std::move(lost_desktop)});
         ends.live = window.get();
+        if (follower)
+            follower->set_end_wait([shown = window.get(), files_made](auto deadline, double done) {
+                shown->answer_while_finishing(deadline, files_made, done);
+            });
         if (!options.exit_at_end)
             ends.after_end = [shown = window.get()](int status) { return shown->keep_last_screen(status); };
         ends.displays.insert(ends.displays.begin(), std::move(window));
@@ -105,6 +115,9 @@ FrontEnds make_front_ends(const Options& options, const drowsmere::ProgramInfo& 
         auto terminal = std::make_unique<TerminalDisplay>(
             TerminalSettings{options.terminal_graphics, options.terminal_colours});
         ends.live = terminal.get();
+        if (follower)
+            follower->set_end_wait(
+                [shown = terminal.get()](auto deadline, double) { shown->answer_while_finishing(deadline); });
         ends.displays.insert(ends.displays.begin(), std::move(terminal));
     }
     ends.real_clock = options.no_display;

@@ -21,6 +21,8 @@ namespace host {
 namespace {
 
 constexpr auto stop_grace = std::chrono::seconds(5);
+// How often the wait after the end looks at what the follower says.
+constexpr auto end_wait_step = std::chrono::milliseconds(50);
 // Less than this after the show is not worth a line.
 constexpr std::chrono::duration<double> caught_up_unsaid = std::chrono::milliseconds(100);
 
@@ -208,14 +210,20 @@ void FollowerFeed::finish(int status) {
     const pc::Time length = std::max<pc::Time>(0, machine_->now() - clip_start_);
     {
         RecordProgress progress(progress_name_, progress_wanted_, length);
+        pc::Time recorded = 0;
         while (!done_) {
-            link_.wait(50);
+            if (end_wait_)
+                end_wait_(std::chrono::steady_clock::now() + end_wait_step,
+                          length > 0 ? static_cast<double>(recorded) / static_cast<double>(length) : 1.0);
+            else
+                link_.wait(static_cast<int>(end_wait_step.count()));
             // A signal meanwhile stops the run and the files, as it would have stopped the show.
             machine_->check_stop();
             link_.flush();
             hear_follower();
-            if (reached_)
-                progress.reached(std::clamp<pc::Time>(pc::timeline::retrace_start(*reached_) - clip_start_, 0, length));
+            if (!reached_) continue;
+            recorded = std::clamp<pc::Time>(pc::timeline::retrace_start(*reached_) - clip_start_, 0, length);
+            progress.reached(recorded);
         }
     }
     reap(child_);

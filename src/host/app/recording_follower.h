@@ -64,6 +64,12 @@ public:
     // The last retrace the follower said it has shown.
     std::optional<std::uint64_t> follower_reached();
 
+    // How the live front end spends the wait after the end, so that it keeps
+    // answering its desktop or its keyboard: until `deadline`, told how far
+    // the files have got (`done`, 0 to 1). Without one the wait is a sleep.
+    using EndWait = std::function<void(std::chrono::steady_clock::time_point deadline, double done)>;
+    void set_end_wait(EndWait wait) { end_wait_ = std::move(wait); }
+
 private:
     // Sends every key the log has up to `known` and that it is known so far.
     void send_keys_through(std::uint64_t known);
@@ -87,6 +93,7 @@ private:
     std::optional<std::uint64_t> reached_;
     std::optional<std::string> failure_;
     bool done_ = false;
+    EndWait end_wait_;
 };
 
 // Forks the follower and waits until it has made its outputs; throws

@@ -153,7 +153,10 @@ void OutputFile::open_working_file() {
 
     for (int attempt = 0; attempt < creation_attempts; ++attempt) {
         std::filesystem::path candidate = final_path_;
-        candidate += "." + random_tag() + std::string(working_suffix);
+        // Appended piece by piece: gcc 12 takes `"." + std::string` for an overlapping copy (-Wrestrict).
+        candidate += ".";
+        candidate += random_tag();
+        candidate += working_suffix;
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

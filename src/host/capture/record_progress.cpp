@@ -13,10 +13,18 @@ namespace {
 constexpr auto quiet_start = std::chrono::seconds(1);
 constexpr auto redraw_every = std::chrono::milliseconds(200);
 
+// The lines here are appended into one string, piece by piece: gcc 12
+// inlines the inserts at the front that `"..." + std::string` chains make
+// into copies it wrongly takes for overlapping (-Wrestrict).
 std::string with_thousands(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 std::string one_decimal(double value) {
@@ -43,9 +51,13 @@ std::string recording_summary(std::string_view program_name, std::string_view fi
                               pc::Time length, std::chrono::duration<double> took) {
     const auto retraces =
         static_cast<std::uint64_t>((length + pc::timeline::frame_period / 2) / pc::timeline::frame_period);
-    return std::string(program_name) + ": recorded " + std::string(file) + ": " + readable_size(bytes) + ", " +
-           one_decimal(pc::timeline::to_seconds(length)) + " s (" + with_thousands(retraces) +
-           (retraces == 1 ? " retrace" : " retraces") + ") in " + one_decimal(took.count()) + " s";
+    std::string line;
+    line.reserve(program_name.size() + file.size() + 96);
+    line.append(program_name).append(": recorded ").append(file).append(": ").append(readable_size(bytes));
+    line.append(", ").append(one_decimal(pc::timeline::to_seconds(length))).append(" s (");
+    line.append(with_thousands(retraces)).append(retraces == 1 ? " retrace" : " retraces");
+    line.append(") in ").append(one_decimal(took.count())).append(" s");
+    return line;
 }
 
 RecordProgress::RecordProgress(std::string name, bool wanted, std::optional<pc::Time> length)

@@ -273,6 +273,21 @@ void TerminalDisplay::give_back() {
     console_.clear();
 }
 
+void TerminalDisplay::answer_while_finishing(Steady::time_point deadline) {
+    give_back();
+    session_.quiet_typing();
+    for (;;) {
+        const auto now = Steady::now();
+        if (now >= deadline) return;
+        const timespec timeout = timespec_of(deadline - now);
+        pollfd typed{STDIN_FILENO, POLLIN, 0};
+        const int ready = ppoll(&typed, stdin_open_ && session_.typing_quiet() ? 1 : 0, &timeout, nullptr);
+        if (ready < 0 && errno == EINTR) return;  // the machine looks at why
+        if (ready > 0 && (typed.revents & POLLIN)) stdin_open_ = TerminalSession::drop_typed();
+        if (ready > 0 && (typed.revents & (POLLHUP | POLLERR | POLLNVAL))) stdin_open_ = false;
+    }
+}
+
 void TerminalDisplay::finish(int) { give_back(); }
 
 void TerminalDisplay::abandon() { give_back(); }

@@ -42,6 +42,11 @@ public:
     void finish(int status) override;
     void abandon() override;
 
+    // After the end, with the terminal given back, while the run's files are
+    // finished: until `deadline`, what is typed is taken and dropped
+    // unechoed (TerminalSession::quiet_typing). A signal ends the wait early.
+    void answer_while_finishing(std::chrono::steady_clock::time_point deadline);
+
 private:
     using Steady = std::chrono::steady_clock;
     void follow_terminal(Steady::time_point now);

@@ -64,7 +64,29 @@ TerminalSession::TerminalSession() {
     if (isatty(STDOUT_FILENO) != 1) throw FrontEndError("--terminal: standard output is not a terminal");
 }
 
-TerminalSession::~TerminalSession() { end(); }
+TerminalSession::~TerminalSession() {
+    end();
+    if (!quiet_) return;
+    const NoBackgroundStop no_stop;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void TerminalSession::quiet_typing() {
+    if (active_ || quiet_ || !have_saved_ || !in_foreground()) return;
+    const NoBackgroundStop no_stop;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    quiet_ = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+}
+
+bool TerminalSession::drop_typed() {
+    char typed[64];
+    const ssize_t n = ::read(STDIN_FILENO, typed, sizeof typed);
+    return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+}
 
 void TerminalSession::take() {
     if (active_) return;

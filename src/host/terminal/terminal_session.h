@@ -52,6 +52,16 @@ public:
     // terminal is given back.
     static void write(std::string_view text);
 
+    // Once the terminal is given back for good while the process still works
+    // on (files being finished): what is typed is neither echoed into what
+    // it says meanwhile nor left for the shell. Ctrl+C still stops. Until
+    // the session goes, which gives the settings back and drops what was typed.
+    // Only in the foreground: a job in the background leaves the terminal be.
+    void quiet_typing();
+    bool typing_quiet() const { return quiet_; }
+    // Reads and drops what has been typed; false when nothing more can be.
+    static bool drop_typed();
+
 private:
     void hold();
     void give_back();
@@ -62,6 +72,7 @@ private:
     bool holds_ = false;
     bool keys_ = false;  // standard input is the terminal and in key-by-key mode
     bool have_saved_ = false;
+    bool quiet_ = false;  // quiet_typing() is on
     termios saved_{};
     struct sigaction saved_winch_ {}, saved_stop_ {}, saved_continue_ {};
 };

@@ -51,6 +51,21 @@ std::string ended_hint(int status) {
     return "Ended (status " + std::to_string(status) + ")\nPress a key or click to close";
 }
 
+// Appended piece by piece: gcc 12 takes `"..." + std::to_string(...)` for an overlapping copy.
+std::string finishing_title(const std::string& title, const std::string& what, int percent, bool closing) {
+    std::string text = title;
+    text.append(closing ? ": writing " : ": ended, writing ").append(what).append(": ");
+    text.append(std::to_string(percent)).append(closing ? "%, closes when done" : "%");
+    return text;
+}
+
+std::string finishing_hint(const std::string& what, int percent, bool closing) {
+    std::string text(closing ? "Writing " : "Ended, writing ");
+    text.append(what).append(": ").append(std::to_string(percent));
+    text.append(closing ? "%\nThe window closes when done" : "%\nKey or click: close when done");
+    return text;
+}
+
 namespace {
 
 // What the window was given for a desktop gone away, for the desktop
@@ -293,6 +308,7 @@ void WindowDisplay::save_screenshot() const {
 }
 
 int WindowDisplay::keep_last_screen(int status) {
+    if (close_asked_) return status;
     ended_ = true;
     if (clock_) clock_->release();
     presenter_.set_title(ended_title(title_, status));
@@ -311,32 +327,66 @@ int WindowDisplay::keep_last_screen(int status) {
         presenter_.check_still_there();
         presenter_.update_hint();
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, longest_event_wait_ms)) continue;
-        switch (event.type) {
-            case SDL_QUIT: return status;
-            case SDL_MOUSEBUTTONDOWN: return status;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) return status;
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    presenter_.redraw();
-                break;
-            case SDL_KEYDOWN: {
-                const SDL_Scancode code = event.key.keysym.scancode;
-                if (event.key.repeat || lone_modifier(code)) break;
-                switch (window_command_for(code, event.key.keysym.mod)) {
-                    case WindowCommand::toggle_fullscreen: presenter_.toggle_fullscreen(); break;
-                    case WindowCommand::screenshot: save_screenshot(); break;
-                    case WindowCommand::toggle_pause:
-                    case WindowCommand::step_retrace:
-                    case WindowCommand::step_back:
-                    case WindowCommand::second_forward:
-                    case WindowCommand::second_back:
-                    case WindowCommand::to_start: break;
-                    case WindowCommand::none: return status;
-                }
-                break;
+        if (SDL_WaitEventTimeout(&event, longest_event_wait_ms) && after_end_event(event)) return status;
+    }
+}
+
+bool WindowDisplay::after_end_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: return true;
+        case SDL_MOUSEBUTTONDOWN: return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                presenter_.redraw();
+            return false;
+        case SDL_KEYDOWN: {
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (event.key.repeat || lone_modifier(code)) return false;
+            switch (window_command_for(code, event.key.keysym.mod)) {
+                case WindowCommand::toggle_fullscreen: presenter_.toggle_fullscreen(); return false;
+                case WindowCommand::screenshot: save_screenshot(); return false;
+                case WindowCommand::toggle_pause:
+                case WindowCommand::step_retrace:
+                case WindowCommand::step_back:
+                case WindowCommand::second_forward:
+                case WindowCommand::second_back:
+                case WindowCommand::to_start: return false;
+                case WindowCommand::none: return true;
             }
-            default: break;
+            return false;
+        }
+        default: return false;
+    }
+}
+
+void WindowDisplay::answer_while_finishing(SteadyTime deadline, const std::string& what, double done) {
+    // Closing the window is not giving up the files: the run they are of is
+    // whole, and a person who asked for them expects to find them. A stop
+    // (Ctrl+C, a signal) still stops them, as during the show.
+    constexpr auto longest_event_wait = std::chrono::milliseconds(100);
+    // Files that kept pace with the show are done within a moment: a word
+    // about them would only flash by.
+    constexpr auto unsaid = std::chrono::milliseconds(100);
+    const int percent = static_cast<int>(std::clamp(done, 0.0, 1.0) * 100.0);
+    const auto say = [&] {
+        finishing_shown_ = percent;
+        presenter_.set_title(finishing_title(title_, what, percent, close_asked_));
+        presenter_.show_hint(finishing_hint(what, percent, close_asked_));
+    };
+    if (!finishing_since_) finishing_since_ = std::chrono::steady_clock::now();
+    if (finishing_shown_ != percent && std::chrono::steady_clock::now() - *finishing_since_ >= unsaid) say();
+    for (;;) {
+        presenter_.check_still_there();
+        presenter_.update_hint();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return;
+        const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
+                                     std::chrono::milliseconds(1), longest_event_wait);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) && after_end_event(event) && !close_asked_) {
+            close_asked_ = true;
+            say();
         }
     }
 }

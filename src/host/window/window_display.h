@@ -40,6 +40,10 @@ std::string ended_title(const std::string& title, int status);
 std::string running_hint();
 std::string paused_hint(std::uint64_t retrace);
 std::string ended_hint(int status);
+// Once the program has ended while `what` ("the recording") is still being
+// written, `percent` of it; `closing`: the window was asked to close meanwhile.
+std::string finishing_title(const std::string& title, const std::string& what, int percent, bool closing);
+std::string finishing_hint(const std::string& what, int percent, bool closing);
 
 class WindowDisplay final : public pc::LiveDisplay {
 public:
@@ -61,7 +65,17 @@ public:
     // ends with: the program's own, or 128 + n for a signal meanwhile.
     int keep_last_screen(int status);
 
+    // After the end, while the run's files are still being written (`what`,
+    // `done` of it, 0 to 1): the last picture stays and the desktop is
+    // answered until `deadline`. What would close the window at the last
+    // screen (a close, a key, a click) asks it to close once they are
+    // written: keep_last_screen then returns at once. A stop still stops.
+    void answer_while_finishing(std::chrono::steady_clock::time_point deadline, const std::string& what, double done);
+
 private:
+    // At the last screen, or while the files are finished: true when `event`
+    // asks the window to close; the others it answers itself.
+    bool after_end_event(const SDL_Event& event);
     // Takes the desktop's events where there can be some; true when one
     // changed what the machine waits for, the rest left for the next look.
     bool handle_pending_events();
@@ -93,6 +107,9 @@ private:
     bool unpresented_ = false;        // picture_ is passed on the way, not shown yet
     bool idled_since_scan_out_ = false;
     bool ended_ = false;
+    bool close_asked_ = false;          // while the files were finished
+    std::optional<std::chrono::steady_clock::time_point> finishing_since_;  // the wait for the files began
+    std::optional<int> finishing_shown_;  // the percent the title and the hint say
 };
 
 }  // namespace host

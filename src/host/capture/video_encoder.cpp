@@ -86,6 +86,7 @@ constexpr int lossless_threads = 2;
 // a busy machine (two: 6 MB less but 5-10% slower, under 4x; four: no
 // faster, the same file).
 constexpr int vp9_threads = 3;
+constexpr int matroska_cluster_bytes = 1 << 18;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -354,6 +355,12 @@ struct VideoEncoder::Impl {
             av_dict_set(&options, "movie_timescale", dots.c_str(), 0);
             av_dict_set(&options, "movflags", "+faststart", 0);
         }
+        // Matroska and WebM build each cluster in memory before it goes out,
+        // by default up to 5 MB of pictures: a quarter of a megabyte each
+        // takes 4.6 MB less for the lossless Matroska (1 MB for WebM), for
+        // under 0.01% more file.
+        if (format == RecordFormat::mkv || format == RecordFormat::webm)
+            av_dict_set(&options, "cluster_size_limit", std::to_string(matroska_cluster_bytes).c_str(), 0);
         // The 4:3 the pixels fill (640x400 of 5:6: 640x480), where WebM would store it rounded.
         if (format == RecordFormat::webm && pixel_aspect.num != pixel_aspect.den)
             sink.display.emplace(width, height, pixel_aspect.num, pixel_aspect.den, width, width * 3 / 4);

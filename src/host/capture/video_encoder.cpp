@@ -42,24 +42,37 @@ constexpr AVRational square_pixel_aspect{1, 1};
 // The animated PNG's deflating threads on the virtual clock.
 constexpr int apng_workers = 4;
 // Sized for a 640x400 picture, not for the machine's cores: an encoder's
-// memory grows with each thread and each picture it looks ahead, and the
-// FFmpeg libraries with every codec they bring already take 26 MB of the
-// process before the first picture (the program itself about 13 MB).
-// Measured on the whole show (peak resident memory of the whole process):
+// memory grows with each thread and each picture it holds, and the FFmpeg
+// libraries with every codec library they bring already take 30 MB of the
+// process (pages of their files) before the first picture, the program
+// itself about 13 MB. Measured on the whole show (peak resident memory of the
+// whole process, the encoder's own live allocations, PSNR against the frame
+// export):
 //
-// x264 works on whole pictures side by side, each thread holding pictures of
-// its own (about 3 MB a thread here), and looks ahead to see how long each
-// part of the picture stays (about 1 MB a picture). Its defaults, a thread
-// and a half per core and 40 pictures ahead, took 115 MB. Three threads 8
-// pictures ahead take 57 MB (20 ahead: 73 MB); the shorter look loses 0.3 dB,
-// won back by a quality level 0.6 finer: PSNR 36.37 dB against 36.25 at 20
-// ahead, a file 2.7% bigger. No look-ahead at all loses over 1 dB, which
-// costs more in size to win back than those pictures cost in memory.
+// x264 works on whole pictures side by side, each thread making one (1.7 MB
+// with the half-pixel copies its motion search reads), keeps the pictures it
+// refers back to (1.7 MB each), and looks ahead at pictures to come (1.0 MB
+// each) to see how long each part of the picture stays. Its defaults, a
+// thread and a half per core and 40 pictures ahead, took 115 MB.
+// - Three threads: two are 1.6x slower, under 4x the show's speed.
+// - Three pictures referred back to, not the six that tuning for animation
+//   asks for: 5 MB less, a quarter faster, for 0.14 dB (won back below).
+// - 4 pictures ahead, and none more for a thread of the look-ahead's own (it
+//   then runs in step with the encoding): 5 MB less than 8 ahead, as fast.
+//   No look-ahead at all loses over 1 dB, which costs more in size to win
+//   back than those pictures cost in memory.
+// - Plain weighted prediction, not the kind that also tries faded copies of
+//   the references: with three references 0.05 dB better, a smaller file.
+// - A quality level 1.3 finer wins the picture back. With all of it: 62 MB
+//   instead of 72-75, 2.7 s instead of 3.3-4.0, PSNR 36.44 dB against
+//   36.37, a file 4.8% bigger (1.87 MB).
 // Splitting each picture among the threads instead ("sliced threads") holds
-// one picture at a time but makes the file 10% bigger.
+// fewer pictures (62 MB with three references) but is 1.5x slower and makes
+// the file 8% bigger.
 constexpr int x264_threads = 3;
-constexpr int x264_lookahead = 8;
-constexpr double x264_finer_quality = 0.6;
+constexpr int x264_references = 3;
+constexpr int x264_lookahead = 4;
+constexpr double x264_finer_quality = 1.3;
 // The lossless Matroska needs no lookahead (nothing to share out at a fixed
 // quantiser), and, its motion being whole pixels of the doubled 320x200
 // picture, no search between pixels: without it the reference pictures are
@@ -73,6 +86,7 @@ constexpr int lossless_threads = 2;
 // a busy machine (two: 6 MB less but 5-10% slower, under 4x; four: no
 // faster, the same file).
 constexpr int vp9_threads = 3;
+constexpr int matroska_cluster_bytes = 1 << 18;
 
 std::string av_message(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -341,6 +355,12 @@ struct VideoEncoder::Impl {
             av_dict_set(&options, "movie_timescale", dots.c_str(), 0);
             av_dict_set(&options, "movflags", "+faststart", 0);
         }
+        // Matroska and WebM build each cluster in memory before it goes out,
+        // by default up to 5 MB of pictures: a quarter of a megabyte each
+        // takes 4.6 MB less for the lossless Matroska (1 MB for WebM), for
+        // under 0.01% more file.
+        if (format == RecordFormat::mkv || format == RecordFormat::webm)
+            av_dict_set(&options, "cluster_size_limit", std::to_string(matroska_cluster_bytes).c_str(), 0);
         // The 4:3 the pixels fill (640x400 of 5:6: 640x480), where WebM would store it rounded.
         if (format == RecordFormat::webm && pixel_aspect.num != pixel_aspect.den)
             sink.display.emplace(width, height, pixel_aspect.num, pixel_aspect.den, width, width * 3 / 4);
@@ -385,7 +405,10 @@ struct VideoEncoder::Impl {
                 // reorder delay). Measured, the file is smaller too.
                 codec->max_b_frames = 0;
                 codec->thread_count = x264_threads;
+                codec->refs = x264_references;
                 set_option(codec->priv_data, "rc-lookahead", std::to_string(x264_lookahead));
+                set_option(codec->priv_data, "weightp", "simple");
+                set_option(codec->priv_data, "x264-params", "sync-lookahead=0");
                 // A held picture's forced keyframe must be one a seek can
                 // start from.
                 set_option(codec->priv_data, "forced-idr", "1");

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <span>
 
 #include "host/base/front_end_error.h"
 #include "host/capture/record_progress.h"
@@ -17,10 +19,10 @@ namespace host {
 namespace {
 
 // The machine may run this many changed pictures ahead of the encoder
-// (a quarter of a second of full-screen motion, 1 MB). The machine makes
-// pictures hundreds of times faster than any encoder takes them, so a longer
-// queue only held more of them (64 cost 3 MB more, no faster).
-constexpr std::size_t queue_length = 16;
+// (256 KB). The machine makes pictures hundreds of times faster than any
+// encoder takes them, so a longer queue only holds more of them: 16 cost
+// 0.4 MB more of the process, 64 cost 3 MB more, neither faster.
+constexpr std::size_t queue_length = 4;
 
 // Signals are for the machine's thread: it is the one whose waits they must
 // cut short. The encoder's own threads start from this one and inherit it.
@@ -34,14 +36,12 @@ void leave_signals_to_the_machine() {
 // what the processor has left.
 void step_back_for_the_show() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); }
 
-void fill_rgb(const ScaledPicture& picture, std::vector<std::uint8_t>& rgb) {
-    rgb.resize(picture.colours().size() * 3);
-    std::uint8_t* out = rgb.data();
-    for (const Rgb8 colour : picture.colours()) {
-        *out++ = colour.red;
-        *out++ = colour.green;
-        *out++ = colour.blue;
-    }
+// The picture's colours are already packed RGB, 3 bytes a pixel: the
+// encoder reads them where they are rather than from a copy (768 KB less).
+static_assert(sizeof(Rgb8) == 3 && alignof(Rgb8) == 1);
+std::span<const std::uint8_t> packed_bytes(const ScaledPicture& picture) {
+    const std::vector<Rgb8>& colours = picture.colours();
+    return {reinterpret_cast<const std::uint8_t*>(colours.data()), colours.size() * sizeof(Rgb8)};
 }
 
 }  // namespace
@@ -74,7 +74,6 @@ void VideoRecorder::work() {
         const RecordingScreen screen = settings_.screen.value_or(recording_screen_for(settings_.format, std::nullopt));
         encoder.emplace(file_, settings_.format, settings_.quality, settings_.beside_live ? 2 : 0, screen);
         std::optional<ScaledPicture> shown;
-        std::vector<std::uint8_t> rgb;
         while (std::optional<Snapshot> snapshot = next_snapshot()) {
             pc::ScanOut frame;
             frame.retrace = snapshot->retrace;
@@ -87,8 +86,7 @@ void VideoRecorder::work() {
             ScaledPicture picture(frame_image(frame), screen);
             // New bytes or a new palette can still show the very same colours.
             if (shown && picture.looks_like(*shown)) continue;
-            fill_rgb(picture, rgb);
-            encoder->add(rgb, snapshot->retrace, snapshot->time);
+            encoder->add(packed_bytes(picture), snapshot->retrace, snapshot->time);
             if (!first_time_) first_time_ = snapshot->time;
             progress_.reached(snapshot->time - *first_time_);
             shown.emplace(std::move(picture));

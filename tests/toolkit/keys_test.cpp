@@ -105,10 +105,12 @@ TEST(ReadKey, AFullBufferKeepsTheFirstFifteenAndDropsTheSixteenth) {
 }
 
 TEST(ReadKey, OnTheRealClockAWaitingReadSleepsToTheKeysMoment) {
+    // Timed from before the machine is built: its clock starts counting then,
+    // so a busy host that takes long to build it cannot shorten the wait seen.
+    const auto started = std::chrono::steady_clock::now();
     GuestMachine guest(pc::MachineConfig{.real_time = true});
     const Time due = units_per_second / 20;  // 50 ms
     guest.machine.keyboard().schedule(due, {0x1E, 'a'});
-    const auto started = std::chrono::steady_clock::now();
     const std::vector<Read> reads = read_keys(guest, 1);
     const auto waited = std::chrono::steady_clock::now() - started;
     ASSERT_EQ(reads.size(), 1u);

@@ -1,5 +1,6 @@
 #include "effects/bead_banner.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -99,13 +100,26 @@ void blend(std::uint8_t* pixels, Word mask, Word colours) {
     std::memcpy(pixels, &blended, sizeof blended);
 }
 
+// Row `by` of a bead whose ten pixels start at `row`, all inside the window.
+void blend_bead_row(std::uint8_t* row, std::uint16_t by) {
+    blend(row, bead_rows[by].low_mask, bead_rows[by].low_colours);
+    blend(row + 8, bead_rows[by].high_mask, bead_rows[by].high_colours);
+}
+
 void draw_bead(std::uint16_t left, std::uint16_t top) {
     std::uint8_t* const pixels = double_buffer.block;
+    const std::uint32_t first = left + std::uint32_t{top} * pc::screen_width;
+    if (first + (cell_size - 1) * pc::screen_width <= pc::window_bytes - cell_size) {
+        // The whole bead inside the window, as every bead of the banner is:
+        // its rows unrolled, their masks and colours constants in the code.
+#pragma GCC unroll 10
+        for (std::uint16_t by = 0; by < cell_size; ++by) blend_bead_row(pixels + first + by * pc::screen_width, by);
+        return;
+    }
     for (std::uint16_t by = 0; by < cell_size; ++by) {
         const std::uint16_t start = static_cast<std::uint16_t>(left + (top + by) * pc::screen_width);
         if (start <= pc::window_bytes - cell_size) {
-            blend(pixels + start, bead_rows[by].low_mask, bead_rows[by].low_colours);
-            blend(pixels + start + 8, bead_rows[by].high_mask, bead_rows[by].high_colours);
+            blend_bead_row(pixels + start, by);
             continue;
         }
         // A row that runs past the end of the 64 KiB window continues at its start.
@@ -128,12 +142,15 @@ void write_banner_ramp(const BannerRamp& ramp) {
 }
 
 void draw_bead_banner(std::uint8_t block, std::uint16_t top) {
+    // Every cell takes its two draws, bead or not, so the jitter sequence does
+    // not depend on the text; taken all at once, they are the same draws.
+    std::array<std::uint16_t, 2 * block_cells> draws;
+    next_randoms(draws);
     for (std::uint16_t r = 0; r < text_rows; ++r) {
         for (std::uint16_t c = 0; c < text_columns; ++c) {
-            // Every cell takes its two draws, bead or not, so the jitter
-            // sequence does not depend on the text.
-            const std::uint16_t jx = next_random() % 4;
-            const std::uint16_t jy = next_random() % 4;
+            const std::size_t cell = std::size_t{r} * text_columns + c;
+            const std::uint16_t jx = draws[2 * cell] % 4;
+            const std::uint16_t jy = draws[2 * cell + 1] % 4;
             if (holds_bead(block, r, c))
                 draw_bead(static_cast<std::uint16_t>(c * cell_size + jx),
                           static_cast<std::uint16_t>(r * cell_size + jy + top));

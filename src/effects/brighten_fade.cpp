@@ -4,6 +4,7 @@
 #include <span>
 
 #include "pc/hardware_numbers.h"
+#include "effects/wide_vectors.h"
 #include "toolkit/frame_buffer.h"
 #include "toolkit/hardware.h"
 
@@ -34,11 +35,11 @@ void run_frames(Step step) {
 }  // namespace
 
 // Every byte is stored, changed or not, so that the loops compile to vector code.
-void brighten_top_step() {
+DROWSMERE_WIDE_VECTORS void brighten_top_step() {
     for (std::uint8_t& p : top_rows(brightened_rows)) p = static_cast<std::uint8_t>(p < 255 ? p + 1 : p);
 }
 
-void fade_down_step() {
+DROWSMERE_WIDE_VECTORS void fade_down_step() {
     for (std::uint8_t& p : top_rows(faded_rows)) p = static_cast<std::uint8_t>(p > fade_step ? p - fade_step : p);
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <optional>
 
+#include "pc/cache_line_bytes.h"
 #include "pc/hardware_numbers.h"
 #include "effects/line_copy.h"
 #include "effects/sine_table.h"
@@ -47,15 +47,14 @@ std::uint16_t row_source(std::uint16_t y, std::uint16_t angle) {
 // the byte the wrapped sum names, so a row needs no wrap per pixel.
 class DoubledWindow {
 public:
-    explicit DoubledWindow(const std::uint8_t* window)
-        : bytes_(new std::uint8_t[2 * pc::window_bytes]) {
+    explicit DoubledWindow(const std::uint8_t* window) : bytes_(pc::cache_line_bytes(2 * pc::window_bytes)) {
         std::memcpy(bytes_.get(), window, pc::window_bytes);
         std::memcpy(bytes_.get() + pc::window_bytes, window, pc::window_bytes);
     }
     const std::uint8_t* from(std::uint16_t offset) const { return bytes_.get() + offset; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    pc::CacheLineBytes bytes_;
 };
 
 // One row of the source window from offset `from` on, continuing at offset 0
@@ -180,7 +179,7 @@ public:
     bool holds(WobbleFormula formula, std::uint16_t frame) const { return formula_ == formula && kept_[frame]; }
 
     void keep(WobbleFormula formula, std::uint16_t frame, const std::uint8_t* picture) {
-        if (!pictures_) pictures_.reset(new std::uint8_t[frames_per_pass * std::size_t{pc::screen_bytes}]);
+        if (!pictures_) pictures_ = pc::cache_line_bytes(frames_per_pass * std::size_t{pc::screen_bytes});
         if (formula_ != formula) kept_.fill(false);
         formula_ = formula;
         std::memcpy(slot(frame), picture, pc::screen_bytes);
@@ -194,7 +193,7 @@ public:
 private:
     std::uint8_t* slot(std::uint16_t frame) const { return pictures_.get() + frame * std::size_t{pc::screen_bytes}; }
 
-    std::unique_ptr<std::uint8_t[]> pictures_;
+    pc::CacheLineBytes pictures_;
     std::optional<WobbleFormula> formula_;
     std::array<bool, frames_per_pass> kept_{};
 };

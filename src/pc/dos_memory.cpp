@@ -18,7 +18,7 @@ std::uint64_t occupied(std::uint32_t bytes) {
 }  // namespace
 
 DosMemory::DosMemory(std::uint32_t budget)
-    : budget_(budget), arena_(new std::uint8_t[arena_bytes()]), zeroed_from_(budget) {
+    : budget_(budget), arena_(cache_line_bytes(arena_bytes())), zeroed_from_(budget) {
     std::memset(arena_.get() + budget_, 0, block_window_bytes);
 }
 

@@ -21,10 +21,10 @@
 // reads and writes the arena, never memory the host has given back.
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <span>
 
+#include "pc/cache_line_bytes.h"
 #include "pc/hardware_numbers.h"
 
 namespace pc {
@@ -62,7 +62,9 @@ private:
     std::optional<std::uint32_t> place_for(std::uint64_t needed) const;
 
     std::uint32_t budget_;
-    std::unique_ptr<std::uint8_t[]> arena_;
+    // On a cache line, as is every block whose offset is a multiple of 64:
+    // the frame buffers of a 200-line program are.
+    CacheLineBytes arena_;
     // Everything from here up is zeros or what a program stored there.
     std::uint32_t zeroed_from_;
     std::uint32_t in_use_ = 0;

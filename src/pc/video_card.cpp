@@ -11,10 +11,8 @@ std::uint8_t* graphics_window() {
     return window.data();
 }
 
-VideoCard::VideoCard() {
-    std::fill_n(graphics_window(), window_bytes, std::uint8_t{0});
-    set_mode(mode_text_80x25);
-}
+// Setting the text mode clears the graphics window and the text page.
+VideoCard::VideoCard() { set_mode(mode_text_80x25); }
 
 std::span<std::uint8_t, window_bytes> VideoCard::graphics() const {
     return std::span<std::uint8_t, window_bytes>(graphics_window(), window_bytes);

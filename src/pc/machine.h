@@ -144,6 +144,11 @@ private:
     // real clock may have let a retrace pass.
     void catch_up();
     void deliver_scan_out();
+    // Whether nothing can be seen, nor arrive, from now up to `t`: no
+    // retrace starts and no scheduled key comes on the way.
+    bool unseen_until(Time t) const;
+    // One wait of run_until: in real time only where something can be seen.
+    bool wait_for(Time t);
     void sleep_live(RealClock::SteadyTime until);
     std::uint16_t tick_count_at(Time t) const;
     // The next moment the keyboard can change: a scheduled key, or the next

@@ -135,9 +135,10 @@ void WindowDisplay::abandon() {
 }
 
 void WindowDisplay::idle_until(SteadyTime deadline) {
-    // A wait no longer than a retrace or so is slept exactly, events handled
-    // before it: a key or a close is then seen within one retrace, and the
-    // process wakes once per retrace instead of twice. Longer waits wait on
+    // A wait no longer than a retrace or so is slept exactly, in one sleep
+    // that an event on the desktop's connection ends early: a key or a close
+    // is then seen at once, and the process wakes once per retrace, with one
+    // system call for the sleep and the watch together. Longer waits wait on
     // the desktop's events until one millisecond short of the deadline, then
     // hand over to the exact sleep, so that a late wake-up of the event wait
     // cannot make the retrace late. An event wait lasts at most 100 ms, since
@@ -147,15 +148,21 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     constexpr auto exact_sleep_limit = std::chrono::milliseconds(20);
     constexpr auto longest_event_wait = std::chrono::milliseconds(100);
     idled_since_scan_out_ = true;
+    // The exact sleep watches the desktop's connection as well, so before it
+    // only the signs that cost no system call are looked at, unless the
+    // connection has just woken it.
+    bool desktop_woke = false;
     for (;;) {
-        if (handle_pending_events()) return;
+        const bool exact = deadline - std::chrono::steady_clock::now() <= exact_sleep_limit;
+        if (handle_pending_events(!exact || desktop_woke)) return;
         if (machine_) machine_->check_stop();
         const auto now = std::chrono::steady_clock::now();
         if (deadline <= now) return;
         const auto remaining = deadline - now;  // no overflow: now is past the steady clock's epoch
         if (remaining <= exact_sleep_limit) {
-            pc::sleep_until_or_signal(deadline);  // a signal ends it early; the machine looks at why
-            return;
+            desktop_woke = desktop_events_.sleep_until(deadline);
+            if (!desktop_woke) return;  // the deadline, or a signal: the machine looks at why
+            continue;
         }
         // Paused, nothing is drawn that would meet a desktop gone away, but
         // for the hint fading.
@@ -169,8 +176,8 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     }
 }
 
-bool WindowDisplay::handle_pending_events() {
-    if (!events_may_wait()) return false;
+bool WindowDisplay::handle_pending_events(bool read_connection) {
+    if (!events_may_wait(read_connection)) return false;
     desktop_events_.looking();
     last_look_ = std::chrono::steady_clock::now();
     for (SDL_Event event; SDL_PollEvent(&event);)
@@ -178,13 +185,13 @@ bool WindowDisplay::handle_pending_events() {
     return false;
 }
 
-bool WindowDisplay::events_may_wait() const {
+bool WindowDisplay::events_may_wait(bool read_connection) const {
     // What SDL does in a look beyond reading X (the screen saver kept off,
     // say) still happens several times a second, as it would at every
     // picture of a changing show.
     constexpr auto longest_without_look = std::chrono::milliseconds(250);
     return std::chrono::steady_clock::now() - last_look_ >= longest_without_look ||
-           SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || desktop_events_.may_be_waiting();
+           SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || desktop_events_.may_be_waiting(read_connection);
 }
 
 bool WindowDisplay::handle(const SDL_Event& event) {

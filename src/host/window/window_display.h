@@ -64,8 +64,9 @@ public:
 private:
     // Takes the desktop's events where there can be some; true when one
     // changed what the machine waits for, the rest left for the next look.
-    bool handle_pending_events();
-    bool events_may_wait() const;
+    // The connection is read for signs of them only if `read_connection`.
+    bool handle_pending_events(bool read_connection = true);
+    bool events_may_wait(bool read_connection) const;
     // Returns true when the event changes what the machine waits for (the
     // clock held, released or stepped, a stop).
     bool handle(const SDL_Event& event);

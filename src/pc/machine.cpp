@@ -77,13 +77,18 @@ ScanOut Machine::scan_out_now(std::uint64_t retrace, const Palette& palette) con
 
 void Machine::deliver_scan_out() {
     const std::uint64_t n = next_retrace_++;
+    const bool same_as_previous = !ran_since_scan_out_;
+    ran_since_scan_out_ = false;
     if (displays_.empty()) return;
     const Palette palette = video_.dac().through_mask();
-    const ScanOut frame = scan_out_now(n, palette);
+    ScanOut frame = scan_out_now(n, palette);
+    frame.same_as_previous = same_as_previous;
     for (Display* display : displays_) display->scan_out(frame);
 }
 
 void Machine::catch_up() {
+    // Every platform call that can show anything comes here first.
+    ran_since_scan_out_ = true;
     if (!clock_->is_real_time()) return;
     const Time now = clock_->now();
     while (timeline::retrace_start(next_retrace_) <= now) deliver_scan_out();
@@ -108,6 +113,9 @@ bool Machine::wait_for(Time t) {
 }
 
 void Machine::run_until(Time t) {
+    // Asked from outside a platform call too: after the program's end, say,
+    // whose last drawing no platform call followed.
+    ran_since_scan_out_ = true;
     if (displays_.empty()) {
         // Nobody to show the retraces to: one wait, and the count moves on.
         while (!wait_for(t)) check_stop();

@@ -166,6 +166,9 @@ private:
     std::function<void(std::string_view)> console_sink_;
     std::uint64_t next_retrace_ = 1;  // retrace 0 is the moment of boot
     std::uint64_t epoch_ = 0;         // counts the waits the machine has made
+    // The program may have changed what is shown since the last scan-out:
+    // set where a platform call or a wait begins, cleared by a scan-out.
+    bool ran_since_scan_out_ = true;
     std::optional<std::uint64_t> rewind_to_;
     Poll retrace_poll_;
     Poll tick_poll_;

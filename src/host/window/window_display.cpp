@@ -11,6 +11,7 @@
 #include "host/base/png_file.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_x11.h"
+#include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 #include "pc/paused_seek.h"
 
@@ -100,7 +101,7 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     // A seek on while paused passes every retrace on the way; the window
     // shows the one sought, not a quick film of the way there.
     const bool passing = held && frame.retrace < present_from_;
-    if (change_.changed(frame) || (unpresented_ && !passing)) {
+    if (picture_changed(frame) || (unpresented_ && !passing)) {
         picture_ = frame_image(frame);
         picture_retrace_ = frame.retrace;
         unpresented_ = passing;
@@ -117,6 +118,15 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
         presenter_.update_hint();
     }
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
+}
+
+bool WindowDisplay::picture_changed(const pc::ScanOut& frame) {
+    // Most retraces come while the program waits: the same picture as the
+    // retrace before, which needs no look at its 64,000 bytes.
+    const bool same = frame.same_as_previous && frame.mode == pc::mode_320x200x256 && looked_at_ &&
+                      frame.retrace == *looked_at_ + 1;
+    looked_at_ = frame.retrace;
+    return !same && change_.changed(frame);
 }
 
 void WindowDisplay::finish(int) {

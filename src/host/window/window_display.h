@@ -73,6 +73,8 @@ private:
     bool handle_key(const SDL_KeyboardEvent& key);
     // The program sees a key come up only where it saw it go down.
     void handle_key_release(SDL_Scancode code);
+    // Whether `frame` shows anything other than the retrace before it.
+    bool picture_changed(const pc::ScanOut& frame);
     void toggle_pause();
     // Shows the retrace `step` goes to while paused; true when the machine must look again.
     bool seek(pc::SeekStep step);
@@ -87,6 +89,7 @@ private:
     pc::Machine* machine_ = nullptr;
     pc::RealClock* clock_ = nullptr;
     FrameChange change_;
+    std::optional<std::uint64_t> looked_at_;  // the last retrace change_ stands for
     KeyOwners key_owners_;
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;

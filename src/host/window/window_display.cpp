@@ -179,6 +179,7 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
         if (clock_ && clock_->held()) {
             presenter_.check_still_there();
             presenter_.update_hint();
+            if (pacing_log_) pacing_log_->write_held();
         }
         const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(longest_event_wait));

@@ -52,17 +52,26 @@ RealClock::SteadyTime RealClock::steady_time_of(Time t) const {
     return origin_ + nanoseconds_of(t);
 }
 
+bool RealClock::move_held_to(Time t) {
+    if (t > held_limit_) {
+        sleep_(SteadyTime::max());
+        return false;
+    }
+    held_at_ = t;
+    return true;
+}
+
+bool RealClock::pass_to(Time t) {
+    if (t <= now()) return true;
+    if (held_) return move_held_to(t);
+    reached_ = t;
+    return true;
+}
+
 bool RealClock::wait_until(Time t) {
     check_within_reach(t);
     if (t <= now()) return true;
-    if (held_) {
-        if (t > held_limit_) {
-            sleep_(SteadyTime::max());
-            return false;
-        }
-        held_at_ = t;
-        return true;
-    }
+    if (held_) return move_held_to(t);
     const SteadyTime due = steady_time_of(t);
     if (std::chrono::steady_clock::now() < due) {
         sleep_(due);

@@ -29,6 +29,11 @@ public:
     // Waits for t. Returns true once now() >= t, false when woken early (a
     // signal, a front-end event); the caller then decides whether to go on.
     virtual bool wait_until(Time t) = 0;
+    // Moves on to t as wait_until does, but for a moment that nobody outside
+    // the program can tell from the one before it (no picture taken, no key
+    // arriving in between): the real clock need not wait for it in real
+    // time. A held clock still holds.
+    virtual bool pass_to(Time t) { return wait_until(t); }
     virtual bool is_real_time() const = 0;
 
 protected:
@@ -54,7 +59,8 @@ private:
 
 // The show's time on the real clock: the same timeline as the virtual clock,
 // paced by the steady clock. The show's "now" moves only through waits, to
-// the very moment waited for, once the steady clock has reached it: so a
+// the very moment waited for, once the steady clock has reached it (or at
+// once, where the machine knows nothing can be seen before it): so a
 // host that wakes a little late never shifts what the program sees (a tick
 // that follows a retrace by a fraction of a millisecond is still seen to
 // follow it), and a slow front end makes the show late, never different.
@@ -80,6 +86,10 @@ public:
 
     Time now() const override;
     bool wait_until(Time t) override;
+    // Ends at once, at t, however far the steady clock is behind it: the
+    // show runs ahead of real time until the next wait_until, which then
+    // sleeps the longer.
+    bool pass_to(Time t) override;
     bool is_real_time() const override { return true; }
 
     // When show time `t` comes on the steady clock; SteadyTime::max() while
@@ -99,6 +109,10 @@ public:
     void advance_held_to(Time t);
 
 private:
+    // While held: a wait up to the limit ends at once, one beyond it waits
+    // for the release. Returns false for the latter.
+    bool move_held_to(Time t);
+
     SteadyTime origin_;
     bool held_ = false;
     Time held_at_ = 0;

@@ -25,6 +25,10 @@ struct ScanOut {
     // Text mode only: the cursor position.
     int cursor_column = 0;
     int cursor_row = 0;
+    // Nothing has run since the retrace before this one was scanned out, so
+    // the memory, colours, mode and cursor are what that one showed (a text
+    // cursor's blink aside): a display can skip looking for a change.
+    bool same_as_previous = false;
 };
 
 class Display {

@@ -77,22 +77,48 @@ ScanOut Machine::scan_out_now(std::uint64_t retrace, const Palette& palette) con
 
 void Machine::deliver_scan_out() {
     const std::uint64_t n = next_retrace_++;
+    const bool same_as_previous = !ran_since_scan_out_;
+    ran_since_scan_out_ = false;
     if (displays_.empty()) return;
     const Palette palette = video_.dac().through_mask();
-    const ScanOut frame = scan_out_now(n, palette);
+    ScanOut frame = scan_out_now(n, palette);
+    frame.same_as_previous = same_as_previous;
     for (Display* display : displays_) display->scan_out(frame);
 }
 
 void Machine::catch_up() {
+    // Every platform call that can show anything comes here first.
+    ran_since_scan_out_ = true;
     if (!clock_->is_real_time()) return;
     const Time now = clock_->now();
     while (timeline::retrace_start(next_retrace_) <= now) deliver_scan_out();
 }
 
+bool Machine::unseen_until(Time t) const {
+    const Time now = clock_->now();
+    const Time next_retrace = (now / timeline::frame_period + 1) * timeline::frame_period;
+    return t < next_retrace && t < keyboard_.next_due();
+}
+
+bool Machine::wait_for(Time t) {
+    // Front ends take their pictures and hand over keys at retrace starts,
+    // and look at their events only while the machine sleeps for one; stop
+    // requests are seen at every platform call. So between two retrace
+    // starts nothing the program does can be seen and nothing from outside
+    // can reach it: such a wait ends at once, as on the virtual clock, and
+    // the host wakes at most once a retrace. The wait for the retrace start
+    // (or past it) sleeps until it comes, so each picture is still shown at
+    // its moment, and the program sees the very moments it would have.
+    return unseen_until(t) ? clock_->pass_to(t) : clock_->wait_until(t);
+}
+
 void Machine::run_until(Time t) {
+    // Asked from outside a platform call too: after the program's end, say,
+    // whose last drawing no platform call followed.
+    ran_since_scan_out_ = true;
     if (displays_.empty()) {
         // Nobody to show the retraces to: one wait, and the count moves on.
-        while (!clock_->wait_until(t)) check_stop();
+        while (!wait_for(t)) check_stop();
         check_stop();
         next_retrace_ = std::max(next_retrace_, static_cast<std::uint64_t>(t / timeline::frame_period) + 1);
         ++epoch_;
@@ -101,7 +127,7 @@ void Machine::run_until(Time t) {
     for (;;) {
         const Time next_scan = timeline::retrace_start(next_retrace_);
         const Time step = next_scan <= t ? next_scan : t;
-        while (!clock_->wait_until(step)) check_stop();
+        while (!wait_for(step)) check_stop();
         check_stop();
         if (step != next_scan) break;
         deliver_scan_out();

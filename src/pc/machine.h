@@ -144,6 +144,11 @@ private:
     // real clock may have let a retrace pass.
     void catch_up();
     void deliver_scan_out();
+    // Whether nothing can be seen, nor arrive, from now up to `t`: no
+    // retrace starts and no scheduled key comes on the way.
+    bool unseen_until(Time t) const;
+    // One wait of run_until: in real time only where something can be seen.
+    bool wait_for(Time t);
     void sleep_live(RealClock::SteadyTime until);
     std::uint16_t tick_count_at(Time t) const;
     // The next moment the keyboard can change: a scheduled key, or the next
@@ -161,6 +166,9 @@ private:
     std::function<void(std::string_view)> console_sink_;
     std::uint64_t next_retrace_ = 1;  // retrace 0 is the moment of boot
     std::uint64_t epoch_ = 0;         // counts the waits the machine has made
+    // The program may have changed what is shown since the last scan-out:
+    // set where a platform call or a wait begins, cleared by a scan-out.
+    bool ran_since_scan_out_ = true;
     std::optional<std::uint64_t> rewind_to_;
     Poll retrace_poll_;
     Poll tick_poll_;

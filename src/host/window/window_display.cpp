@@ -11,6 +11,7 @@
 #include "host/base/png_file.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_x11.h"
+#include "pc/hardware_numbers.h"
 #include "pc/machine.h"
 #include "pc/paused_seek.h"
 
@@ -115,7 +116,7 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     // A seek on while paused passes every retrace on the way; the window
     // shows the one sought, not a quick film of the way there.
     const bool passing = held && frame.retrace < present_from_;
-    if (change_.changed(frame) || (unpresented_ && !passing)) {
+    if (picture_changed(frame) || (unpresented_ && !passing)) {
         picture_ = frame_image(frame);
         picture_retrace_ = frame.retrace;
         unpresented_ = passing;
@@ -134,6 +135,15 @@ void WindowDisplay::scan_out(const pc::ScanOut& frame) {
     if (pacing_log_) pacing_log_->record(frame, arrival, presented);
 }
 
+bool WindowDisplay::picture_changed(const pc::ScanOut& frame) {
+    // Most retraces come while the program waits: the same picture as the
+    // retrace before, which needs no look at its 64,000 bytes.
+    const bool same = frame.same_as_previous && frame.mode == pc::mode_320x200x256 && looked_at_ &&
+                      frame.retrace == *looked_at_ + 1;
+    looked_at_ = frame.retrace;
+    return !same && change_.changed(frame);
+}
+
 void WindowDisplay::finish(int) {
     ended_ = true;
     // A seek on past the program's end stops at its last picture.
@@ -150,9 +160,10 @@ void WindowDisplay::abandon() {
 }
 
 void WindowDisplay::idle_until(SteadyTime deadline) {
-    // A wait no longer than a retrace or so is slept exactly, events handled
-    // before it: a key or a close is then seen within one retrace, and the
-    // process wakes once per retrace instead of twice. Longer waits wait on
+    // A wait no longer than a retrace or so is slept exactly, in one sleep
+    // that an event on the desktop's connection ends early: a key or a close
+    // is then seen at once, and the process wakes once per retrace, with one
+    // system call for the sleep and the watch together. Longer waits wait on
     // the desktop's events until one millisecond short of the deadline, then
     // hand over to the exact sleep, so that a late wake-up of the event wait
     // cannot make the retrace late. An event wait lasts at most 100 ms, since
@@ -162,21 +173,28 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     constexpr auto exact_sleep_limit = std::chrono::milliseconds(20);
     constexpr auto longest_event_wait = std::chrono::milliseconds(100);
     idled_since_scan_out_ = true;
+    // The exact sleep watches the desktop's connection as well, so before it
+    // only the signs that cost no system call are looked at, unless the
+    // connection has just woken it.
+    bool desktop_woke = false;
     for (;;) {
-        if (handle_pending_events()) return;
+        const bool exact = deadline - std::chrono::steady_clock::now() <= exact_sleep_limit;
+        if (handle_pending_events(!exact || desktop_woke)) return;
         if (machine_) machine_->check_stop();
         const auto now = std::chrono::steady_clock::now();
         if (deadline <= now) return;
         const auto remaining = deadline - now;  // no overflow: now is past the steady clock's epoch
         if (remaining <= exact_sleep_limit) {
-            pc::sleep_until_or_signal(deadline);  // a signal ends it early; the machine looks at why
-            return;
+            desktop_woke = desktop_events_.sleep_until(deadline);
+            if (!desktop_woke) return;  // the deadline, or a signal: the machine looks at why
+            continue;
         }
         // Paused, nothing is drawn that would meet a desktop gone away, but
         // for the hint fading.
         if (clock_ && clock_->held()) {
             presenter_.check_still_there();
             presenter_.update_hint();
+            if (pacing_log_) pacing_log_->write_held();
         }
         const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(remaining - handover),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(longest_event_wait));
@@ -184,8 +202,8 @@ void WindowDisplay::idle_until(SteadyTime deadline) {
     }
 }
 
-bool WindowDisplay::handle_pending_events() {
-    if (!events_may_wait()) return false;
+bool WindowDisplay::handle_pending_events(bool read_connection) {
+    if (!events_may_wait(read_connection)) return false;
     desktop_events_.looking();
     last_look_ = std::chrono::steady_clock::now();
     for (SDL_Event event; SDL_PollEvent(&event);)
@@ -193,13 +211,13 @@ bool WindowDisplay::handle_pending_events() {
     return false;
 }
 
-bool WindowDisplay::events_may_wait() const {
+bool WindowDisplay::events_may_wait(bool read_connection) const {
     // What SDL does in a look beyond reading X (the screen saver kept off,
     // say) still happens several times a second, as it would at every
     // picture of a changing show.
     constexpr auto longest_without_look = std::chrono::milliseconds(250);
     return std::chrono::steady_clock::now() - last_look_ >= longest_without_look ||
-           SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || desktop_events_.may_be_waiting();
+           SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || desktop_events_.may_be_waiting(read_connection);
 }
 
 bool WindowDisplay::handle(const SDL_Event& event) {

@@ -78,14 +78,17 @@ private:
     bool after_end_event(const SDL_Event& event);
     // Takes the desktop's events where there can be some; true when one
     // changed what the machine waits for, the rest left for the next look.
-    bool handle_pending_events();
-    bool events_may_wait() const;
+    // The connection is read for signs of them only if `read_connection`.
+    bool handle_pending_events(bool read_connection = true);
+    bool events_may_wait(bool read_connection) const;
     // Returns true when the event changes what the machine waits for (the
     // clock held, released or stepped, a stop).
     bool handle(const SDL_Event& event);
     bool handle_key(const SDL_KeyboardEvent& key);
     // The program sees a key come up only where it saw it go down.
     void handle_key_release(SDL_Scancode code);
+    // Whether `frame` shows anything other than the retrace before it.
+    bool picture_changed(const pc::ScanOut& frame);
     void toggle_pause();
     // Shows the retrace `step` goes to while paused; true when the machine must look again.
     bool seek(pc::SeekStep step);
@@ -100,6 +103,7 @@ private:
     pc::Machine* machine_ = nullptr;
     pc::RealClock* clock_ = nullptr;
     FrameChange change_;
+    std::optional<std::uint64_t> looked_at_;  // the last retrace change_ stands for
     KeyOwners key_owners_;
     IndexedImage picture_;  // what the window shows, for screenshots
     std::uint64_t picture_retrace_ = 0;

@@ -27,14 +27,33 @@ void PacingLog::record(const pc::ScanOut& frame, SteadyTime arrival, std::option
     if (presented) n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%.3f", show_milliseconds(*presented));
     std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), ",%02Xh,%.3f\n", frame.mode,
                   unix_milliseconds(presented.value_or(arrival)));
-    // A line at a time, so that a watcher sees each present as it happens.
-    file_.write(std::string(line));
+    held_ += line;
+    // Written with each present, so that a watcher sees it as it happens;
+    // the retraces in between, which show nothing new, wait for it (or for
+    // a tenth of a second), so that the log costs no write a retrace. While
+    // the clock is held, each step is written as it is taken.
+    constexpr auto longest_held = std::chrono::milliseconds(100);
+    if (presented || (clock_ && clock_->held()) || arrival - held_since_ >= longest_held) write_held(arrival);
+}
+
+void PacingLog::write_held() { write_held(std::chrono::steady_clock::now()); }
+
+void PacingLog::write_held(SteadyTime now) {
+    if (!held_.empty()) file_.write(held_);
+    held_.clear();
+    held_since_ = now;
+}
+
+void PacingLog::commit() {
+    write_held();
+    file_.commit();
 }
 
 void PacingLog::record_end(SteadyTime end) {
     char line[96];
     std::snprintf(line, sizeof line, "end,,%.3f,,,%.3f\n", show_milliseconds(end), unix_milliseconds(end));
-    file_.write(std::string(line));
+    held_ += line;
+    write_held(end);
 }
 
 }  // namespace host

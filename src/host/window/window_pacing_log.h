@@ -8,14 +8,16 @@
 // wall-clock time of the present (or arrival). A last line
 // "end,,<ms>,,,<unix_ms>" says when the program ended.
 //
-// The log is a safe output file: written as FILE.XXXXXX.partial (each line as
-// it happens, for a watcher; straight to a device or standard output, "-")
+// The log is a safe output file: written as FILE.XXXXXX.partial (each
+// present's line as it happens, for a watcher, with the lines before it;
+// straight to a device or standard output, "-")
 // and renamed to FILE once the program has ended;
 // removed when the program is stopped.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "host/base/output_file.h"
 #include "pc/clock.h"
@@ -36,14 +38,20 @@ public:
     // These throw FrontEndError when a line cannot be written (a full disk).
     void record(const pc::ScanOut& frame, SteadyTime arrival, std::optional<SteadyTime> presented);
     void record_end(SteadyTime end);
-    void commit() { file_.commit(); }
+    // Writes the lines of retraces that showed nothing new, which otherwise
+    // wait for the next present: for a watcher of a paused show.
+    void write_held();
+    void commit();
     void discard() noexcept { file_.discard(); }
 
 private:
     double show_milliseconds(SteadyTime t) const;
     static double unix_milliseconds(SteadyTime t);
+    void write_held(SteadyTime now);
 
     OutputFile file_;
+    std::string held_;  // lines not written yet
+    SteadyTime held_since_ = std::chrono::steady_clock::now();
     const pc::RealClock* clock_ = nullptr;
     SteadyTime made_ = std::chrono::steady_clock::now();
 };

@@ -7,7 +7,10 @@
 #include <dlfcn.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "pc/clock.h"
 
 namespace host {
 namespace {
@@ -106,15 +109,31 @@ DesktopEvents::DesktopEvents(SDL_Window* window) {
     connection_ = ConnectionNumber(display_);
 }
 
-bool DesktopEvents::may_be_waiting() const {
+bool DesktopEvents::may_be_waiting(bool read_connection) const {
     if (!display_) return true;
     if (next_request_(display_) != request_at_look_) return true;
     if (events_queued_(display_, QueuedAlready) > 0) return true;
+    if (!read_connection) return false;
     pollfd connection{connection_, POLLIN, 0};
     // Readable, hung up or failed alike: SDL's look meets it and, for a
     // connection gone, the lost-desktop handler ends the run.
     const int ready = poll(&connection, 1, 0);
     return ready != 0;
+}
+
+bool DesktopEvents::sleep_until(std::chrono::steady_clock::time_point deadline) const {
+    if (!display_) {
+        pc::sleep_until_or_signal(deadline);
+        return false;
+    }
+    const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec timeout{static_cast<time_t>(seconds.count()),
+                           static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+    pollfd connection{connection_, POLLIN, 0};
+    // Readable, hung up or failed alike wake it, as in may_be_waiting; a
+    // signal (-1) ends it for the machine to look at.
+    return ppoll(&connection, 1, &timeout, nullptr) > 0;
 }
 
 void DesktopEvents::looking() {

@@ -6,6 +6,7 @@
 // windowclose). Xlib's own answer to that is to print its error and end the
 // process with status 1, which looks like the program's own end; here the
 // front end gets to end the run the way a failed front end does.
+#include <chrono>
 #include <string>
 
 struct SDL_Window;
@@ -42,8 +43,15 @@ class DesktopEvents {
 public:
     explicit DesktopEvents(SDL_Window* window);
 
-    // False only when SDL's look would certainly find nothing from X.
-    bool may_be_waiting() const;
+    // False only when SDL's look would certainly find nothing from X. The
+    // connection itself is read only if `read_connection`: a sleep in
+    // sleep_until watches it anyway.
+    bool may_be_waiting(bool read_connection = true) const;
+    // Sleeps until `deadline`, until something can be read on the connection
+    // (true: a look would find it), or until a signal. One system call for
+    // both the sleep and the watch; to the deadline where the connection
+    // cannot be watched.
+    bool sleep_until(std::chrono::steady_clock::time_point deadline) const;
     // Just before SDL looks: what it finds from here on counts as seen.
     void looking();
 

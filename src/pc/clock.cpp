@@ -62,6 +62,7 @@ bool RealClock::move_held_to(Time t) {
 }
 
 bool RealClock::pass_to(Time t) {
+    check_within_reach(t);
     if (t <= now()) return true;
     if (held_) return move_held_to(t);
     reached_ = t;

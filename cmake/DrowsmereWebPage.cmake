@@ -28,6 +28,9 @@ endif()
 
 function(drowsmere_web_page target folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "FROM" "PAGE_FILES;FILES")
+  if(arg_FILES AND NOT arg_FROM)
+    message(FATAL_ERROR "drowsmere_web_page(${target}): FILES are paths under a folder, which FROM names")
+  endif()
   target_link_options(${target} PRIVATE ${DROWSMERE_WEB_LINK_FLAGS})
   # A page is made for others to load: small and quick even when the build
   # names no type.

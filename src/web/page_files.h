@@ -8,7 +8,9 @@
 
 namespace web::page {
 
-// The file `name` beside the page, or none when the server has no such file.
+// The file `name` (a path such as "data/level.dat") under the page's folder,
+// or none when the server has no such file or the name could lead outside
+// the folder (page_file_url).
 std::optional<std::vector<std::uint8_t>> fetch_file(std::string_view name);
 
 }  // namespace web::page

@@ -7,7 +7,9 @@ Chromium: its picture, converted at build time by the installed native
 converter and fetched from beside the page, is on the canvas as the native
 build's frame export shows it at the same retrace; a key cuts its wait
 short, and it ends with its own status; the keys example's page ends on
-Esc. Without a converter, the build says so in one message.
+Esc. Without a converter, the build says so in one message. A program whose
+file lies in a folder finds it on its page, served from a folder of a site,
+and one named outside its folder is neither copied nor fetched.
 Usage: own_page_test.py DROWSMERE ASSETS_DIR  (exit 77: skipped)
 The toolkit for the web is the one built beside DROWSMERE, in web/."""
 import os
@@ -170,6 +172,74 @@ def check_no_converter(binary, work):
         fail(f"with no converter the examples' configure gave {warnings} warnings: {done.stderr[-2000:]!r}")
 
 
+FOLDER_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "folder_files")
+FOLDER_PROGRAM = "folder-files"
+SECRET = b"S: beside the program's folder, never on its page\n"
+
+
+def read_or_none(path):
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except OSError:
+        return None
+
+
+def build_folder_files(prefix, work):
+    """tests/web/folder_files built for the web with a secret.dat where its
+    "../secret.dat" would find it; returns the build folder, the site the
+    page is served in."""
+    source = os.path.join(work, "folder-files-source")
+    shutil.copytree(FOLDER_FILES, os.path.join(source, "program"))
+    with open(os.path.join(source, "secret.dat"), "wb") as secret:
+        secret.write(SECRET)
+    site = os.path.join(work, "folder-files-web")
+    done = run(["emcmake", "cmake", "-S", os.path.join(source, "program"), "-B", site,
+                f"-DCMAKE_PREFIX_PATH={prefix}"], "emcmake cmake for the folder files", quiet_environment())
+    said = " ".join(done.stderr.split())
+    if done.stderr.count("CMake Warning") != 1 or '"../secret.dat" is not put on the page' not in said:
+        fail(f"the folder files' configure did not warn once of ../secret.dat: {done.stderr[-2000:]!r}")
+    run(["cmake", "--build", site, "-j4"], "the folder files' page", quiet_environment())
+    page = os.path.join(site, FOLDER_PROGRAM)
+    level = read_or_none(os.path.join(FOLDER_FILES, "data", "level.dat"))
+    if read_or_none(os.path.join(page, "data", "level.dat")) != level:
+        fail(f"the page has no copy of data/level.dat in its data folder: {sorted(os.listdir(page))}")
+    for folder, _, names in os.walk(site):
+        if "secret.dat" in names:
+            fail(f"../secret.dat was copied, to {os.path.relpath(folder, site)}")
+    # Where a fetch of "../secret.dat" from the page would land: the site's
+    # root, which the server hands out as readily as the page.
+    with open(os.path.join(site, "secret.dat"), "wb") as bait:
+        bait.write(SECRET)
+    return site, level
+
+
+def check_folder_files(tools, tab, site, level):
+    server = PageServer(site)
+    try:
+        heard = len(tools.events)
+        if not tab.navigate(f"{server.address}{FOLDER_PROGRAM}/"):
+            fail("the folder files' page did not load")
+            return
+        if not tab.wait_for("drowsmere.ended", 10.0):
+            fail(f"the folder files' program did not end: {tab.evaluate('[drowsmere.retrace, drowsmere.message]')}")
+            return
+        status = tab.evaluate("drowsmere.status")
+        if status != level[0]:
+            fail(f"the folder files' program ended with {status}, not {level[0]} (the first byte of data/level.dat; "
+                 "0: not found, 3: ../secret.dat was found)")
+        page = f"{server.origin}/{FOLDER_PROGRAM}/"
+        asked = [params["request"]["url"] for method, params in tools.events[heard:]
+                 if method == "Network.requestWillBeSent"]
+        for url in asked:
+            if not (url.startswith(page) or url.startswith(("data:", "blob:"))):
+                fail(f"the folder files' page asked for {url}, outside its folder {page}")
+        if f"{page}data/level.dat" not in asked:
+            fail(f"the folder files' page did not fetch {page}data/level.dat: {asked}")
+    finally:
+        server.close()
+
+
 def main():
     for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
         os.environ.pop(variable, None)
@@ -194,6 +264,7 @@ def main():
             check_page_folders(pages)
             export = native_export(prefix, work)
             check_no_converter(binary, work)
+            folder_site, level = build_folder_files(prefix, work)
         except RuntimeError as error:
             fail(str(error))
             return 1
@@ -204,6 +275,7 @@ def main():
             check_plays(tab, server, export)
             page_checks.check_quiet_and_local(tools, server)
             check_keys_page(tab, pages)
+            check_folder_files(tools, tab, folder_site, level)
         except RuntimeError as error:
             fail(f"the browser: {error}")
         finally:

@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/window/window_pacing_log.h"
 #include "pc/hardware_numbers.h"
 #include "support/guest_run.h"
+#include "window_desktop.h"
 
 namespace {
 
@@ -29,20 +28,12 @@ struct Line {
 
 void PrintTo(const Line& l, std::ostream* os) { *os << l.retrace << (l.presented ? " presented" : ""); }
 
-// The lines written so far, wherever the log is being written.
-std::vector<Line> lines_in(const std::filesystem::path& folder) {
+// The lines written so far, under the log's working name or its own.
+std::vector<Line> lines_in(const std::filesystem::path& path) {
+    const window_testing::PacingLog log = window_testing::read_whole_pacing_log(path);
     std::vector<Line> lines;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path());
-        std::string line;
-        std::getline(in, line);  // the header
-        while (std::getline(in, line)) {
-            std::vector<std::string> cells;
-            std::stringstream s(line);
-            for (std::string cell; std::getline(s, cell, ',');) cells.push_back(cell);
-            lines.push_back({cells.at(0), cells.size() > 3 && !cells[3].empty()});
-        }
-    }
+    for (const window_testing::Retrace& r : log.retraces) lines.push_back({std::to_string(r.number), r.presented});
+    if (log.end) lines.push_back({"end", false});
     return lines;
 }
 
@@ -54,7 +45,8 @@ std::vector<Line> retraces(std::uint64_t from, std::uint64_t to, std::uint64_t p
 
 TEST(PacingLog, APresentIsWrittenAsItHappensWithEveryRetraceBeforeItAndNothingWaitsLong) {
     testing_support::TempDir folder;
-    host::PacingLog log(folder.path() / "pacing.csv");
+    const std::filesystem::path log_path = folder.path() / "pacing.csv";
+    host::PacingLog log(log_path);
     const pc::Palette palette{};
     const Steady::time_point start = Steady::now();
     auto record = [&](std::uint64_t retrace, Steady::duration after, bool presented) {
@@ -67,17 +59,17 @@ TEST(PacingLog, APresentIsWrittenAsItHappensWithEveryRetraceBeforeItAndNothingWa
     };
 
     for (std::uint64_t n = 1; n <= 4; ++n) record(n, n * 14ms, n == 4);
-    EXPECT_EQ(lines_in(folder.path()), retraces(1, 4, 4)) << "the present, and every retrace before it, in order";
+    EXPECT_EQ(lines_in(log_path), retraces(1, 4, 4)) << "the present, and every retrace before it, in order";
     for (std::uint64_t n = 5; n <= 6; ++n) record(n, n * 14ms, false);
     // A long wait with nothing new: its retraces reach the file within a tenth of a second.
     record(7, 4 * 14ms + 150ms, false);
-    EXPECT_EQ(lines_in(folder.path()), retraces(1, 7, 4));
+    EXPECT_EQ(lines_in(log_path), retraces(1, 7, 4));
     record(8, 4 * 14ms + 164ms, false);
     log.record_end(start + 4 * 14ms + 170ms);
     log.commit();
     std::vector<Line> whole = retraces(1, 8, 4);
     whole.push_back({"end", false});
-    EXPECT_EQ(lines_in(folder.path()), whole) << "nothing lost at the end";
+    EXPECT_EQ(lines_in(log_path), whole) << "nothing lost at the end";
 }
 
 }  // namespace

@@ -95,9 +95,7 @@ void Machine::catch_up() {
 }
 
 bool Machine::unseen_until(Time t) const {
-    const Time now = clock_->now();
-    const Time next_retrace = (now / timeline::frame_period + 1) * timeline::frame_period;
-    return t < next_retrace && t < keyboard_.next_due();
+    return t < timeline::next_retrace_start(clock_->now()) && t < keyboard_.next_due();
 }
 
 bool Machine::wait_for(Time t) {
@@ -244,9 +242,7 @@ Keystroke Machine::read_key() {
         // A front end hands over what was typed while the machine waits for
         // a retrace, so the wait goes to the next retrace's start or the
         // next scheduled key, whichever comes first.
-        const Time now = clock_->now();
-        const Time next_retrace = (now / timeline::frame_period + 1) * timeline::frame_period;
-        run_until(std::min(keyboard_.next_due(), next_retrace));
+        run_until(std::min(keyboard_.next_due(), timeline::next_retrace_start(clock_->now())));
     }
 }
 

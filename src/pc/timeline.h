@@ -36,6 +36,8 @@ static_assert(last_moment < INT64_MAX - 3600 * units_per_second, "an hour beyond
 
 // Retrace n (n >= 0) starts at n x frame_period and lasts two lines.
 constexpr Time retrace_start(std::uint64_t n) { return static_cast<Time>(n) * frame_period; }
+// The start of the first retrace after t.
+constexpr Time next_retrace_start(Time t) { return (t / frame_period + 1) * frame_period; }
 
 constexpr bool in_retrace(Time t) { return t % frame_period < retrace_length; }
 
